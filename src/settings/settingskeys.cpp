@@ -1,0 +1,8 @@
+#include "settingskeys.h"
+
+#include "programfolder.h"
+
+QString defaultBackupPath()
+{
+    return ProgramFolder::path() + u"Backup";
+}
