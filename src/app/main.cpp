@@ -1,7 +1,54 @@
+#include "settings/inifile.h"
+#include "settings/programfolder.h"
+#include "settings/settingskeys.h"
+#include "shell/aboutform.h"
+#include "shell/clock.h"
+#include "shell/fonts.h"
+#include "shell/mainform.h"
+#include "shell/messenger.h"
+#include "shell/shelltext.h"
+#include "shell/skin.h"
+#include "shell/widgetmessenger.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(Product::title());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption folderOption(QStringLiteral("program-folder"),
+                                          QStringLiteral("Use another program folder."), QStringLiteral("folder"));
+    options.addOption(folderOption);
+    options.process(app);
+    if (options.isSet(folderOption))
+        ProgramFolder::setPath(options.value(folderOption));
+
+    Fonts::installSubstitutions();
+    QApplication::setFont(Fonts::chinese(14));
+
+    // What the start-up window prepares, in this order: the settings, the skin, the work folder.
+    IniFile settings(ProgramFolder::file(QStringLiteral("Config.ini")));
+    Skin::instance().apply(settings.read(Keys::SystemSet::SkinColor));
+    emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
+
+    Clock &clock = Clock::system();
+    WidgetMessenger messenger;
+    ShellState state;
+    AppContext context{settings, clock, messenger, state};
+
+    // Lives for the whole run: it is shown again from the help group.
+    TAboutForm aboutForm(clock);
+    if (aboutForm.showModalOver(nullptr) != QDialog::Accepted)
+        return 0;
+
+    TMainForm mainForm(context, &aboutForm);
+    messenger.setParent(&mainForm);
+    mainForm.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Masks a foreign text for dictation: every UTF-16 code unit becomes "*" except blanks,
+// digits and the marks . , ? ! - and the typographic apostrophe ’ (U+2019), which stay.
+// The result has exactly as many code units as the input.
+QString ZvStrFormat(const QString &text);
+
+// Removes parenthesised notes: "(" or "（" starts a note, ")" or "）" ends it, whichever
+// opened it; the parentheses go too. Notes do not nest and the blanks around a note stay.
+QString Str_Format(const QString &text);

@@ -1,0 +1,407 @@
+#include "mainform.h"
+
+#include "aboutform.h"
+#include "balloonhint.h"
+#include "fonts.h"
+#include "helpwindow.h"
+#include "messenger.h"
+#include "navbar.h"
+#include "settings/inifile.h"
+#include "settings/settingskeys.h"
+#include "shelltext.h"
+#include "skin.h"
+#include "skincolors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kClientSize(1002, 666);
+constexpr QSize kHomeSize(806, 628);
+constexpr int kStatusHeight = 30;
+constexpr int kStatusPanelWidths[] = {210, 172, 125, 80, 80, 50};
+constexpr int kSkinButtonX[] = {253, 277, 301, 325, 349};
+const char *const kHomePageUrl = "https://zorvani.example.org/";
+const char *const kFeedbackAddress = "feedback@zorvani.example.org";
+
+QToolButton *statusButton(QWidget *parent, const QString &text, const QString &hint, QRect geometry)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("StatusButton"));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setGeometry(geometry);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ctx(context)
+    , m_logic(context)
+    , m_aboutForm(aboutForm)
+    , m_balloons(balloons)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(Product::caption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setFont(Fonts::chinese(16));
+    if (!m_balloons)
+        m_balloons = new BalloonHint(context.clock, this); // a child: Qt deletes it
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+    setCentralWidget(central);
+
+    buildWorkArea();
+    buildHomePage();
+    row->addWidget(WorkAreaPan, 1);
+
+    sFrameLookBar1 = new NavigationBar(central);
+    sFrameLookBar1->setGroupCaption(0, QStringLiteral("意语发音"));
+    row->addWidget(sFrameLookBar1);
+    connect(sFrameLookBar1, &NavigationBar::headerClicked, this, [this] { m_buttonClickFrameBZ = 0; });
+    connect(sFrameLookBar1, &NavigationBar::groupOpened, this, &TMainForm::groupOpened);
+    connect(sFrameLookBar1, &NavigationBar::buttonClicked, this, &TMainForm::navButtonClicked);
+
+    buildStatusBar();
+    column->addWidget(findChild<QWidget *>(QStringLiteral("StatusBar")));
+
+    m_buttonClickTimer = new Timer(context.clock, 100, this);
+    connect(m_buttonClickTimer, &Timer::timeout, this, &TMainForm::ButtonClickTimerTimer);
+
+    connect(&m_logic, &MainFormLogic::studyTimeChanged, StatusPanel2, &QLabel::setText);
+    connect(&m_logic, &MainFormLogic::showHomeBalloon, this, &TMainForm::showHomeBalloon);
+    connect(&m_logic, &MainFormLogic::homeRequested, this, &TMainForm::FirstPage_SpeedButtonClick);
+    connect(&Skin::instance(), &Skin::changed, this, [this] { update(); });
+
+    applySizeLimits();
+    resize(kClientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    qApp->installEventFilter(this);
+    m_logic.created();
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TMainForm::applySizeLimits()
+{
+    // The limits of the outer window less the frame Windows draws (8 × 34 pixels).
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const bool narrow = screen && screen->size().width() < 768;
+    setMinimumSize(1010 - 8, (narrow ? 600 : 700) - 34);
+}
+
+void TMainForm::buildWorkArea()
+{
+    WorkAreaPan = new QWidget(this);
+    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
+    WorkAreaPan->setAttribute(Qt::WA_StyledBackground);
+    WorkAreaPan->installEventFilter(this);
+}
+
+void TMainForm::buildHomePage()
+{
+    MainPan = new QWidget(WorkAreaPan);
+    MainPan->setObjectName(QStringLiteral("MainPan"));
+    MainPan->setAttribute(Qt::WA_StyledBackground);
+    MainPan->setFixedSize(kHomeSize);
+
+    TitleLab = new QLabel(MainPan);
+    TitleLab->setObjectName(QStringLiteral("TitleLab"));
+    TitleLab->setGeometry(0, 0, kHomeSize.width(), 94);
+    TitleLab->setAlignment(Qt::AlignCenter);
+    TitleLab->setFont(Fonts::chinese(53, true));
+    TitleLab->setStyleSheet(QStringLiteral("color: rgb(36, 44, 53);"));
+    auto *shadow = new QGraphicsDropShadowEffect(TitleLab);
+    shadow->setOffset(3, 3);
+    shadow->setBlurRadius(4);
+    TitleLab->setGraphicsEffect(shadow);
+
+    for (int y : {96, 512}) {
+        auto *bar = new QWidget(MainPan);
+        bar->setObjectName(QStringLiteral("DecorBar"));
+        bar->setAttribute(Qt::WA_StyledBackground);
+        bar->setGeometry((kHomeSize.width() - 782) / 2, y, 782, 15);
+    }
+
+    const auto homeButton = [this](const QString &caption, const QString &icon, QPoint at, int bz) {
+        auto *b = new QToolButton(MainPan);
+        b->setObjectName(QStringLiteral("HomeButton"));
+        b->setText(caption);
+        b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
+        b->setIconSize(QSize(80, 80));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setGeometry(QRect(at, QSize(150, 132)));
+        b->setFont(Fonts::chinese(16, true));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, bz] { homeButtonClicked(bz); });
+        return b;
+    };
+    Main_SpeedButton_02 = homeButton(QStringLiteral("单词初记"), QStringLiteral("word_memorise"), {130, 133}, 1);
+    Main_SpeedButton_03 = homeButton(QStringLiteral("迷你单词"), QStringLiteral("mini_word"), {513, 133}, 2);
+    Main_SpeedButton_01 = homeButton(QStringLiteral("单词复习"), QStringLiteral("word_review"), {321, 248}, 3);
+    Main_SpeedButton_04 = homeButton(QStringLiteral("朗读句子"), QStringLiteral("sentence_read"), {130, 357}, 4);
+    Main_SpeedButton_05 = homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357}, 5);
+
+    auto *footer = new QLabel(MainPan);
+    footer->setObjectName(QStringLiteral("Footer"));
+    footer->setGeometry(0, 545, kHomeSize.width(), 56);
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setFont(Fonts::chinese(13));
+    footer->setText(QStringLiteral("每天学一点，意大利语越说越流利！<br>"
+                                   "软件主页：%1　　意见反馈：%2")
+                        .arg(QString::fromLatin1(kHomePageUrl), QString::fromLatin1(kFeedbackAddress)));
+    footer->setStyleSheet(QStringLiteral("color: rgb(90, 100, 112);"));
+}
+
+void TMainForm::buildStatusBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(kStatusHeight);
+    bar->setFont(Fonts::chinese(12));
+
+    int x = 0;
+    QList<QLabel *> panels;
+    for (int w : kStatusPanelWidths) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel"));
+        panel->setGeometry(x, 0, w, kStatusHeight);
+        panel->setAlignment(Qt::AlignCenter);
+        panels << panel;
+        x += w;
+    }
+    StatusPanel0 = panels[0];
+    StatusPanel0->setFont(Fonts::chinese(11)); // the welcome text must fit its 210 pixels
+    StatusPanel2 = panels[2];
+    StatusPanel2->setText(QStringLiteral("显示学习时间"));
+    panels[1]->setText(QStringLiteral("肤色:"));
+    panels[1]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panels[1]->setIndent(6);
+
+    for (int i = 0; i < kSkinColorCount; ++i) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QStringLiteral("SkinButton"));
+        b->setText(QStringLiteral("●"));
+        b->setToolTip(QStringLiteral("肤色"));
+        b->setGeometry(kSkinButtonX[i], 5, 23, 20);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("color: %1;").arg(skinColor(i)->buttonGlyph.name()));
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            ChangeSkinColor(i);
+            m_ctx.settings.write(Keys::SystemSet::SkinColor, i);
+        });
+        sSpeedButton[i] = b;
+    }
+
+    FirstPage_SpeedButton = statusButton(bar, QStringLiteral("首页[F12]"), QString(), {511, 4, 68, 22});
+    FirstPage_SpeedButton->setIcon(QIcon(QStringLiteral(":/icons/home.svg")));
+    Backups_SpeedButton = statusButton(bar, QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"), {591, 4, 31, 22});
+    Restore_SpeedButton = statusButton(bar, QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"), {627, 4, 31, 22});
+    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &TMainForm::FirstPage_SpeedButtonClick);
+}
+
+void TMainForm::layoutWorkArea()
+{
+    const QSize area = WorkAreaPan->size();
+    MainPan->move(qRound((area.width() - MainPan->width()) / 2.0), qRound((area.height() - MainPan->height()) / 2.0));
+}
+
+HelpWindow *TMainForm::helpWindow()
+{
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    return m_help;
+}
+
+void TMainForm::openHelp()
+{
+    helpWindow()->showTopic(QStringLiteral("Main.htm"));
+}
+
+void TMainForm::ChangeSkinColor(int index)
+{
+    const SkinColor *colour = skinColor(index);
+    if (!colour)
+        return;
+    // A hidden home page is shown for the change so it takes the new colours.
+    const bool wasHidden = MainPan->isHidden();
+    if (wasHidden)
+        MainPan->show();
+    Skin::instance().apply(index);
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
+        shadow->setColor(colour->titleShadow);
+    if (wasHidden)
+        MainPan->hide();
+}
+
+void TMainForm::FirstPage_SpeedButtonClick()
+{
+    m_balloons->hideBalloon();
+    MainPan->show();
+    if (TBarFrame *frame = sFrameLookBar1->openFrame(); frame && frame->group() <= 4)
+        frame->releaseAll();
+}
+
+void TMainForm::homeButtonClicked(int buttonClickFrame)
+{
+    m_buttonClickFrameBZ = buttonClickFrame;
+    const int group = buttonClickFrame == 5 ? 2 : 1;
+    if (sFrameLookBar1->openGroup() != group)
+        sFrameLookBar1->setOpenGroup(group);
+    m_buttonClickTimer->start();
+}
+
+void TMainForm::ButtonClickTimerTimer()
+{
+    m_buttonClickTimer->stop();
+    TBarFrame *frame = sFrameLookBar1->openFrame();
+    if (!frame)
+        return;
+    // 1 and 5 press the first button, 3 the second, 2 the third, 4 the fourth.
+    static constexpr int kButtonOf[] = {-1, 0, 2, 1, 3, 0};
+    if (m_buttonClickFrameBZ < 1 || m_buttonClickFrameBZ > 5)
+        return;
+    if (NavButton *b = frame->visibleButtons().value(kButtonOf[m_buttonClickFrameBZ]))
+        b->click();
+}
+
+void TMainForm::groupOpened(int group, TBarFrame *)
+{
+    if (group == 4)
+        m_balloons->hideBalloon();
+    m_buttonClickTimer->start();
+}
+
+void TMainForm::navButtonClicked(int group, int index)
+{
+    const NavButtonSpec &spec = navigationGroups().at(group).buttons.at(index);
+    switch (spec.action) {
+    case NavAction::Help:
+        openHelp();
+        break;
+    case NavAction::About:
+        if (m_aboutForm)
+            m_aboutForm->showModalOver(WorkAreaPan);
+        break;
+    case NavAction::HomePage:
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
+        break;
+    case NavAction::Feedback: {
+        const QDate today = QDate::currentDate();
+        QDesktopServices::openUrl(QUrl(feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(),
+                                                        today.month(), today.day()),
+                                       QUrl::StrictMode));
+        break;
+    }
+    case NavAction::OpenModule:
+    case NavAction::MiniWord:
+    case NavAction::SystemSettings:
+        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("“%1”尚未完成，敬请期待。").arg(spec.caption));
+        if (TBarFrame *frame = sFrameLookBar1->openFrame())
+            frame->releaseAll();
+        break;
+    case NavAction::Upgrade:
+    case NavAction::None:
+        break;
+    }
+}
+
+void TMainForm::showHomeBalloon()
+{
+    m_balloons->showAt(FirstPage_SpeedButton,
+                       QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()),
+                       QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"),
+                       Balloons::Placement::AboveRight);
+}
+
+MainFormLogic::WindowState TMainForm::windowStateNow() const
+{
+    if (isMinimized())
+        return MainFormLogic::WindowState::Minimised;
+    return isMaximized() ? MainFormLogic::WindowState::Maximised : MainFormLogic::WindowState::Normal;
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return; // restored from the task bar: not a new show
+    const MainFormLogic::ShowResult r = m_logic.shown();
+    TitleLab->setText(spacedTitle(Product::title()));
+    setWindowTitle(Product::caption());
+    StatusPanel0->setText(QStringLiteral("欢迎使用Zorvani意大利语学习软件"));
+    ChangeSkinColor(r.skinColor);
+    if (r.setMaximised)
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    else if (r.setNormal)
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    if (r.openHelp)
+        QMetaObject::invokeMethod(this, &TMainForm::openHelp, Qt::QueuedConnection);
+}
+
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    m_balloons->hideBalloon();
+    if (!event->spontaneous() && !m_closing)
+        m_logic.storeWindowState(windowStateNow());
+    QMainWindow::hideEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_logic.closeRequested(windowStateNow())) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_balloons->hideBalloon();
+    m_logic.closed();
+    if (m_help)
+        m_help->close();
+    event->accept();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+        m_balloons->hideBalloon();
+        layoutWorkArea();
+    } else if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // The main window sees every key before the focused control does.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F12 && !key->isAutoRepeat()) {
+            m_logic.f12Pressed();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

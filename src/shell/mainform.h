@@ -1,0 +1,92 @@
+#pragma once
+
+#include "appcontext.h"
+#include "mainformlogic.h"
+#include "navigation.h"
+
+#include <QMainWindow>
+
+class Balloons;
+class HelpWindow;
+class NavigationBar;
+class QLabel;
+class QToolButton;
+class TAboutForm;
+class TBarFrame;
+class Timer;
+
+// The main window: the home page in the work area, the navigation bar on the right and the
+// status bar with the skin buttons, the study time and the home, backup and restore
+// buttons. It hosts one module at a time.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `balloons` replaces the real balloon window (tests); null uses the real one.
+    TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons = nullptr,
+              QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    MainFormLogic &logic() { return m_logic; }
+    NavigationBar *navigationBar() const { return sFrameLookBar1; }
+    QWidget *workArea() const { return WorkAreaPan; }
+    QWidget *homePage() const { return MainPan; }
+    HelpWindow *helpWindow();
+
+    // Skin colour 0 … 4: the colours, the title shadow and the skin buttons' glyphs.
+    void ChangeSkinColor(int index);
+    // Back to the home page: what "首页[F12]" does.
+    void FirstPage_SpeedButtonClick();
+    // Opens the help at its first page.
+    void openHelp();
+
+    // Named controls, for the code that drives them (and tests).
+    QLabel *TitleLab = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+    QLabel *StatusPanel2 = nullptr;
+    QToolButton *Main_SpeedButton_01 = nullptr; // 单词复习
+    QToolButton *Main_SpeedButton_02 = nullptr; // 单词初记
+    QToolButton *Main_SpeedButton_03 = nullptr; // 迷你单词
+    QToolButton *Main_SpeedButton_04 = nullptr; // 朗读句子
+    QToolButton *Main_SpeedButton_05 = nullptr; // 语音复读
+    QToolButton *sSpeedButton[5] = {};         // skin buttons 10 … 14
+    QToolButton *FirstPage_SpeedButton = nullptr;
+    QToolButton *Backups_SpeedButton = nullptr;
+    QToolButton *Restore_SpeedButton = nullptr;
+
+    int buttonClickFrame() const { return m_buttonClickFrameBZ; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWorkArea();
+    void buildHomePage();
+    void buildStatusBar();
+    void layoutWorkArea();
+    MainFormLogic::WindowState windowStateNow() const;
+    void applySizeLimits();
+
+    void homeButtonClicked(int buttonClickFrame);
+    void ButtonClickTimerTimer();
+    void groupOpened(int group, TBarFrame *frame);
+    void navButtonClicked(int group, int index);
+    void showHomeBalloon();
+
+    AppContext &m_ctx;
+    MainFormLogic m_logic;
+    TAboutForm *m_aboutForm;
+    Balloons *m_balloons;
+    HelpWindow *m_help = nullptr;
+
+    QWidget *WorkAreaPan = nullptr;
+    QWidget *MainPan = nullptr;
+    NavigationBar *sFrameLookBar1 = nullptr;
+    Timer *m_buttonClickTimer = nullptr;
+    int m_buttonClickFrameBZ = 0;
+    bool m_closing = false;
+};
