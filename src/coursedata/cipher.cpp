@@ -58,14 +58,16 @@ constexpr quint8 kSBoxes[8][64]{
 // Output bit i (counting from 1, most significant first) is input bit table[i - 1] of an
 // inputBits-wide value.
 template <std::size_t N>
-constexpr quint64 permute(quint64 in, int inputBits, const std::array<quint8, N> &table) {
+constexpr quint64 permute(quint64 in, int inputBits, const std::array<quint8, N> &table)
+{
     quint64 out = 0;
     for (const quint8 position : table)
         out = (out << 1) | ((in >> (inputBits - position)) & 1);
     return out;
 }
 
-constexpr std::array<quint8, 64> inverse(const std::array<quint8, 64> &table) {
+constexpr std::array<quint8, 64> inverse(const std::array<quint8, 64> &table)
+{
     std::array<quint8, 64> result{};
     for (std::size_t i = 0; i < table.size(); ++i)
         result[table[i] - 1] = static_cast<quint8>(i + 1);
@@ -74,7 +76,8 @@ constexpr std::array<quint8, 64> inverse(const std::array<quint8, 64> &table) {
 
 constexpr std::array<quint8, 64> kFinalPermutation = inverse(kInitialPermutation);
 
-constexpr bool isPermutation(const std::array<quint8, 64> &table) {
+constexpr bool isPermutation(const std::array<quint8, 64> &table)
+{
     std::array<bool, 64> seen{};
     for (const quint8 position : table) {
         if (position < 1 || position > 64 || seen[position - 1])
@@ -91,7 +94,8 @@ static_assert(kFinalPermutation[0] == 40 && kFinalPermutation[63] == 25);
 // looked up, so a block costs eight lookups instead of 64 bit moves.
 using ByteTables = std::array<std::array<quint64, 256>, 8>;
 
-constexpr ByteTables byteTables(const std::array<quint8, 64> &table) {
+constexpr ByteTables byteTables(const std::array<quint8, 64> &table)
+{
     ByteTables result{};
     for (int byte = 0; byte < 8; ++byte) {
         for (int value = 0; value < 256; ++value)
@@ -103,7 +107,8 @@ constexpr ByteTables byteTables(const std::array<quint8, 64> &table) {
 const ByteTables kInitialTables = byteTables(kInitialPermutation);
 const ByteTables kFinalTables = byteTables(kFinalPermutation);
 
-quint64 permuteBytes(const ByteTables &tables, quint64 in) {
+quint64 permuteBytes(const ByteTables &tables, quint64 in)
+{
     quint64 out = 0;
     for (int byte = 0; byte < 8; ++byte)
         out |= tables[byte][(in >> (56 - 8 * byte)) & 0xFF];
@@ -114,7 +119,8 @@ quint64 permuteBytes(const ByteTables &tables, quint64 in) {
 // comes (row from the outer bits, column from the inner four).
 using SpBoxes = std::array<std::array<quint32, 64>, 8>;
 
-constexpr SpBoxes spBoxes() {
+constexpr SpBoxes spBoxes()
+{
     SpBoxes result{};
     for (int box = 0; box < 8; ++box) {
         for (int input = 0; input < 64; ++input) {
@@ -129,7 +135,8 @@ constexpr SpBoxes spBoxes() {
 
 const SpBoxes kSpBoxes = spBoxes();
 
-quint32 feistel(quint32 right, quint64 roundKey) {
+quint32 feistel(quint32 right, quint64 roundKey)
+{
     // The expansion E takes six bits at every fourth position of the half block, wrapping
     // around: with bit 32 copied above bit 1 and bit 1 below bit 32 the groups are plain
     // shifts of one 34-bit value.
@@ -142,7 +149,8 @@ quint32 feistel(quint32 right, quint64 roundKey) {
     return out;
 }
 
-int hexValue(QChar c) {
+int hexValue(QChar c)
+{
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -155,7 +163,8 @@ int hexValue(QChar c) {
 
 } // namespace
 
-DesCipher::RawKey DesCipher::foldKey(QByteArrayView keyString) {
+DesCipher::RawKey DesCipher::foldKey(QByteArrayView keyString)
+{
     RawKey key{};
     for (qsizetype i = 0; i < keyString.size(); ++i) {
         quint8 &slot = key[(i + 1) % 8];
@@ -164,17 +173,20 @@ DesCipher::RawKey DesCipher::foldKey(QByteArrayView keyString) {
     return key;
 }
 
-DesCipher::DesCipher(QByteArrayView keyString) {
+DesCipher::DesCipher(QByteArrayView keyString)
+{
     setKey(foldKey(keyString));
 }
 
-DesCipher DesCipher::fromRawKey(const RawKey &key) {
+DesCipher DesCipher::fromRawKey(const RawKey &key)
+{
     DesCipher cipher;
     cipher.setKey(key);
     return cipher;
 }
 
-void DesCipher::setKey(const RawKey &key) {
+void DesCipher::setKey(const RawKey &key)
+{
     quint64 key64 = 0;
     for (const quint8 byte : key)
         key64 = (key64 << 8) | byte;
@@ -191,7 +203,8 @@ void DesCipher::setKey(const RawKey &key) {
     }
 }
 
-quint64 DesCipher::crypt(quint64 block, bool decrypting) const {
+quint64 DesCipher::crypt(quint64 block, bool decrypting) const
+{
     const quint64 permuted = permuteBytes(kInitialTables, block);
     quint32 left = static_cast<quint32>(permuted >> 32);
     quint32 right = static_cast<quint32>(permuted);
@@ -205,15 +218,18 @@ quint64 DesCipher::crypt(quint64 block, bool decrypting) const {
     return permuteBytes(kFinalTables, (quint64(right) << 32) | left);
 }
 
-quint64 DesCipher::encryptBlock(quint64 block) const {
+quint64 DesCipher::encryptBlock(quint64 block) const
+{
     return crypt(block, false);
 }
 
-quint64 DesCipher::decryptBlock(quint64 block) const {
+quint64 DesCipher::decryptBlock(quint64 block) const
+{
     return crypt(block, true);
 }
 
-QString DesCipher::encrypt(QByteArrayView plain) const {
+QString DesCipher::encrypt(QByteArrayView plain) const
+{
     static constexpr char kDigits[] = "0123456789ABCDEF";
     const qsizetype blocks = std::max<qsizetype>(1, (plain.size() + 7) / 8);
     QString hex(blocks * 16, Qt::Uninitialized);
@@ -229,7 +245,8 @@ QString DesCipher::encrypt(QByteArrayView plain) const {
     return hex;
 }
 
-QByteArray DesCipher::decrypt(QStringView hex) const {
+QByteArray DesCipher::decrypt(QStringView hex) const
+{
     if (hex.isEmpty() || hex.size() % 16 != 0)
         return {};
     QByteArray plain;

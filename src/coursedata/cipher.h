@@ -13,7 +13,8 @@
 //
 // A DesCipher holds the sixteen round keys of one key; build it once and reuse it. All
 // methods are const and touch no shared state, so one object may serve several threads.
-class DesCipher {
+class DesCipher
+{
 public:
     using RawKey = std::array<quint8, 8>;
 

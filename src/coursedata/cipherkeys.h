@@ -33,21 +33,25 @@ inline const TextKey SentenceTextKeyKey{kSection, "SentenceTextKeyKey", "Lantern
 namespace CourseSecrets {
 
 // `settings` may be null: the built-in constants are used then.
-inline QByteArray build(const IniFile *settings, const TextKey &hexKey, const TextKey &keyKey) {
+inline QByteArray build(const IniFile *settings, const TextKey &hexKey, const TextKey &keyKey)
+{
     const QString hex = settings ? settings->read(hexKey) : hexKey.defaultValue();
     const QString key = settings ? settings->read(keyKey) : keyKey.defaultValue();
     return DesCipher(key.toUtf8()).decrypt(hex);
 }
 
-inline QByteArray coursePassword(const IniFile *settings) {
+inline QByteArray coursePassword(const IniFile *settings)
+{
     return build(settings, Keys::DataKeys::CoursePassword, Keys::DataKeys::CoursePasswordKey);
 }
 
-inline QByteArray wordTextKey(const IniFile *settings) {
+inline QByteArray wordTextKey(const IniFile *settings)
+{
     return build(settings, Keys::DataKeys::WordTextKey, Keys::DataKeys::WordTextKeyKey);
 }
 
-inline QByteArray sentenceTextKey(const IniFile *settings) {
+inline QByteArray sentenceTextKey(const IniFile *settings)
+{
     return build(settings, Keys::DataKeys::SentenceTextKey, Keys::DataKeys::SentenceTextKeyKey);
 }
 

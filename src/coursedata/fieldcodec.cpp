@@ -7,7 +7,8 @@
 
 namespace {
 
-bool isChinese(Field field) {
+bool isChinese(Field field)
+{
     return field == Field::CiYi || field == Field::JuYi;
 }
 
@@ -15,7 +16,8 @@ bool isChinese(Field field) {
 // substitute is not relied upon: unmappable code points come out as zero bytes, which GBK
 // never produces otherwise (no trail byte is below 0x40), and are replaced here. Should the
 // platform lack a GBK converter, only ASCII survives.
-QByteArray toGbk(const QString &text) {
+QByteArray toGbk(const QString &text)
+{
     QStringEncoder encoder("GBK", QStringConverter::Flag::ConvertInvalidToNull);
     if (!encoder.isValid()) {
         QByteArray ascii;
@@ -38,7 +40,8 @@ QByteArray toGbk(const QString &text) {
     return bytes;
 }
 
-QString fromGbk(const QByteArray &bytes) {
+QString fromGbk(const QByteArray &bytes)
+{
     QStringDecoder decoder("GBK");
     if (!decoder.isValid())
         return QString::fromLatin1(bytes);
@@ -48,32 +51,41 @@ QString fromGbk(const QByteArray &bytes) {
 } // namespace
 
 FieldCodec::FieldCodec(const IniFile *settings)
-    : FieldCodec(CourseSecrets::wordTextKey(settings), CourseSecrets::sentenceTextKey(settings)) {}
+    : FieldCodec(CourseSecrets::wordTextKey(settings), CourseSecrets::sentenceTextKey(settings))
+{
+}
 
 FieldCodec::FieldCodec(QByteArrayView wordTextKey, QByteArrayView sentenceTextKey)
     : m_wordCipher(wordTextKey)
-    , m_sentenceCipher(sentenceTextKey) {}
+    , m_sentenceCipher(sentenceTextKey)
+{
+}
 
-const DesCipher &FieldCodec::cipherFor(Field field) const {
+const DesCipher &FieldCodec::cipherFor(Field field) const
+{
     return field == Field::DanCi || field == Field::CiYi ? m_wordCipher : m_sentenceCipher;
 }
 
-QByteArray FieldCodec::toBytes(Field field, const QString &text) {
+QByteArray FieldCodec::toBytes(Field field, const QString &text)
+{
     const qsizetype end = text.indexOf(QChar(u'\0'));
     const QString kept = end < 0 ? text : text.left(end);
     return isChinese(field) ? toGbk(kept) : kept.toUtf8();
 }
 
-QString FieldCodec::fromBytes(Field field, const QByteArray &bytes) {
+QString FieldCodec::fromBytes(Field field, const QByteArray &bytes)
+{
     return isChinese(field) ? fromGbk(bytes) : QString::fromUtf8(bytes);
 }
 
-QString FieldCodec::decode(Field field, const QString &stored) const {
+QString FieldCodec::decode(Field field, const QString &stored) const
+{
     if (stored.isEmpty())
         return {};
     return fromBytes(field, cipherFor(field).decrypt(stored));
 }
 
-QString FieldCodec::encode(Field field, const QString &text) const {
+QString FieldCodec::encode(Field field, const QString &text) const
+{
     return cipherFor(field).encrypt(toBytes(field, text));
 }

@@ -9,7 +9,13 @@
 class IniFile;
 
 // The four enciphered text fields of the word and sentence tables.
-enum class Field { DanCi, CiYi, JuZi, JuYi };
+enum class Field
+{
+    DanCi,
+    CiYi,
+    JuZi,
+    JuYi
+};
 
 // Turns the text of an enciphered field into its stored hexadecimal form and back.
 //
@@ -20,7 +26,8 @@ enum class Field { DanCi, CiYi, JuZi, JuYi };
 //
 // Build one codec and keep it: it holds the two key schedules. Its methods are const and
 // share no state, so the lesson-menu threads may use the same codec as the UI thread.
-class FieldCodec {
+class FieldCodec
+{
 public:
     // Keys from the "DataKeys" section of `settings`, or the built-in ones when it is null.
     explicit FieldCodec(const IniFile *settings = nullptr);

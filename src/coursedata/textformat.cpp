@@ -1,6 +1,7 @@
 #include "textformat.h"
 
-QString ZvStrFormat(const QString &text) {
+QString ZvStrFormat(const QString &text)
+{
     QString masked(text.size(), u'*');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -24,7 +25,8 @@ QString ZvStrFormat(const QString &text) {
     return masked;
 }
 
-QString Str_Format(const QString &text) {
+QString Str_Format(const QString &text)
+{
     QString result;
     result.reserve(text.size());
     bool inside = false;
