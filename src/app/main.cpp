@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.addHelpOption();
     const QCommandLineOption folderOption(QStringLiteral("program-folder"),
-                                          QStringLiteral("Use another program folder."), QStringLiteral("folder"));
+                                          QStringLiteral("Use another program folder."),
+                                          QStringLiteral("folder"));
     options.addOption(folderOption);
     options.process(app);
     if (options.isSet(folderOption))

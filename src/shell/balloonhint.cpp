@@ -9,7 +9,7 @@
 #include <QScreen>
 
 namespace {
-constexpr int kArrow = 14;   // height of the pointer
+constexpr int kArrow = 14; // height of the pointer
 constexpr int kPad = 10;
 constexpr int kMaxTextWidth = 320;
 } // namespace
@@ -57,7 +57,8 @@ void BalloonHint::showAt(QWidget *anchor, QPoint spot, const QString &title, con
     const QPoint target = anchor->mapToGlobal(spot);
     // The pointer sits a little in from the bubble's left edge.
     m_tipX = 24;
-    QPoint topLeft(target.x() - m_tipX, placement == Placement::BelowRight ? target.y() : target.y() - height());
+    QPoint topLeft(target.x() - m_tipX,
+                   placement == Placement::BelowRight ? target.y() : target.y() - height());
     if (const QScreen *screen = anchor->screen()) {
         const QRect avail = screen->availableGeometry();
         const int shift = std::max(0, topLeft.x() + width() - avail.right());

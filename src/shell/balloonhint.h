@@ -13,7 +13,8 @@ class Timer;
 class Balloons
 {
 public:
-    enum class Placement {
+    enum class Placement
+    {
         BelowRight, // the bubble hangs below the spot, extending to the right
         AboveRight  // the bubble stands above the spot, extending to the right
     };

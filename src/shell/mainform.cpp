@@ -164,11 +164,15 @@ void TMainForm::buildHomePage()
         connect(b, &QToolButton::clicked, this, [this, bz] { homeButtonClicked(bz); });
         return b;
     };
-    Main_SpeedButton_02 = homeButton(QStringLiteral("单词初记"), QStringLiteral("word_memorise"), {130, 133}, 1);
+    Main_SpeedButton_02 =
+        homeButton(QStringLiteral("单词初记"), QStringLiteral("word_memorise"), {130, 133}, 1);
     Main_SpeedButton_03 = homeButton(QStringLiteral("迷你单词"), QStringLiteral("mini_word"), {513, 133}, 2);
-    Main_SpeedButton_01 = homeButton(QStringLiteral("单词复习"), QStringLiteral("word_review"), {321, 248}, 3);
-    Main_SpeedButton_04 = homeButton(QStringLiteral("朗读句子"), QStringLiteral("sentence_read"), {130, 357}, 4);
-    Main_SpeedButton_05 = homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357}, 5);
+    Main_SpeedButton_01 =
+        homeButton(QStringLiteral("单词复习"), QStringLiteral("word_review"), {321, 248}, 3);
+    Main_SpeedButton_04 =
+        homeButton(QStringLiteral("朗读句子"), QStringLiteral("sentence_read"), {130, 357}, 4);
+    Main_SpeedButton_05 =
+        homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357}, 5);
 
     auto *footer = new QLabel(MainPan);
     footer->setObjectName(QStringLiteral("Footer"));
@@ -224,15 +228,18 @@ void TMainForm::buildStatusBar()
 
     FirstPage_SpeedButton = statusButton(bar, QStringLiteral("首页[F12]"), QString(), {511, 4, 68, 22});
     FirstPage_SpeedButton->setIcon(QIcon(QStringLiteral(":/icons/home.svg")));
-    Backups_SpeedButton = statusButton(bar, QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"), {591, 4, 31, 22});
-    Restore_SpeedButton = statusButton(bar, QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"), {627, 4, 31, 22});
+    Backups_SpeedButton =
+        statusButton(bar, QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"), {591, 4, 31, 22});
+    Restore_SpeedButton =
+        statusButton(bar, QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"), {627, 4, 31, 22});
     connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &TMainForm::FirstPage_SpeedButtonClick);
 }
 
 void TMainForm::layoutWorkArea()
 {
     const QSize area = WorkAreaPan->size();
-    MainPan->move(qRound((area.width() - MainPan->width()) / 2.0), qRound((area.height() - MainPan->height()) / 2.0));
+    MainPan->move(qRound((area.width() - MainPan->width()) / 2.0),
+                  qRound((area.height() - MainPan->height()) / 2.0));
 }
 
 HelpWindow *TMainForm::helpWindow()
@@ -317,15 +324,16 @@ void TMainForm::navButtonClicked(int group, int index)
         break;
     case NavAction::Feedback: {
         const QDate today = QDate::currentDate();
-        QDesktopServices::openUrl(QUrl(feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(),
-                                                        today.month(), today.day()),
-                                       QUrl::StrictMode));
+        QDesktopServices::openUrl(QUrl(
+            feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(), today.month(), today.day()),
+            QUrl::StrictMode));
         break;
     }
     case NavAction::OpenModule:
     case NavAction::MiniWord:
     case NavAction::SystemSettings:
-        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("“%1”尚未完成，敬请期待。").arg(spec.caption));
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("“%1”尚未完成，敬请期待。").arg(spec.caption));
         if (TBarFrame *frame = sFrameLookBar1->openFrame())
             frame->releaseAll();
         break;
@@ -337,10 +345,10 @@ void TMainForm::navButtonClicked(int group, int index)
 
 void TMainForm::showHomeBalloon()
 {
-    m_balloons->showAt(FirstPage_SpeedButton,
-                       QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()),
-                       QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"),
-                       Balloons::Placement::AboveRight);
+    m_balloons->showAt(
+        FirstPage_SpeedButton, QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()),
+        QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"),
+        Balloons::Placement::AboveRight);
 }
 
 MainFormLogic::WindowState TMainForm::windowStateNow() const

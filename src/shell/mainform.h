@@ -50,7 +50,7 @@ public:
     QToolButton *Main_SpeedButton_03 = nullptr; // 迷你单词
     QToolButton *Main_SpeedButton_04 = nullptr; // 朗读句子
     QToolButton *Main_SpeedButton_05 = nullptr; // 语音复读
-    QToolButton *sSpeedButton[5] = {};         // skin buttons 10 … 14
+    QToolButton *sSpeedButton[5] = {};          // skin buttons 10 … 14
     QToolButton *FirstPage_SpeedButton = nullptr;
     QToolButton *Backups_SpeedButton = nullptr;
     QToolButton *Restore_SpeedButton = nullptr;

@@ -13,7 +13,12 @@ class MainFormLogic : public QObject
     Q_OBJECT
 
 public:
-    enum class WindowState { Normal, Maximised, Minimised };
+    enum class WindowState
+    {
+        Normal,
+        Maximised,
+        Minimised
+    };
 
     explicit MainFormLogic(AppContext &context, QObject *parent = nullptr);
 

@@ -8,7 +8,12 @@
 class Messenger
 {
 public:
-    enum class Icon { Information, Question, Warning };
+    enum class Icon
+    {
+        Information,
+        Question,
+        Warning
+    };
 
     virtual ~Messenger() = default;
 
@@ -20,8 +25,20 @@ public:
 
 // Product texts used by messages across the program.
 namespace Product {
-inline QString title() { return QStringLiteral("Zorvani意大利语"); }
-inline QString caption() { return QStringLiteral("Zorvani意大利语 v3.0"); }
-inline QString version() { return QStringLiteral("3.0 Build 2015.01.25"); }
-inline QString hintTitle() { return QStringLiteral("提示"); }
+inline QString title()
+{
+    return QStringLiteral("Zorvani意大利语");
+}
+inline QString caption()
+{
+    return QStringLiteral("Zorvani意大利语 v3.0");
+}
+inline QString version()
+{
+    return QStringLiteral("3.0 Build 2015.01.25");
+}
+inline QString hintTitle()
+{
+    return QStringLiteral("提示");
+}
 } // namespace Product

@@ -63,8 +63,8 @@ void NavButton::paintEvent(QPaintEvent *)
     icon().paint(&p, QRect(14 + offset, 8 + offset, kIconSize, kIconSize));
     p.setPen(palette().color(QPalette::ButtonText));
     p.setFont(font());
-    p.drawText(QRect(14 + offset, 8 + kIconSize + 2 + offset, width() - 20, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               text());
+    p.drawText(QRect(14 + offset, 8 + kIconSize + 2 + offset, width() - 20, 24),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 TBarFrame::TBarFrame(int group, const NavGroupSpec &spec, QWidget *parent)

@@ -31,7 +31,8 @@ constexpr std::array<KindName, 14> kFrames{{
 
 NavButtonSpec module(const char *caption, const char *icon, ModuleKind kind, bool visible = true)
 {
-    return {QString::fromUtf8(caption), QString::fromLatin1(icon), NavAction::OpenModule, kind, visible, true};
+    return {
+        QString::fromUtf8(caption), QString::fromLatin1(icon), NavAction::OpenModule, kind, visible, true};
 }
 
 NavButtonSpec plain(const char *caption, const char *icon, NavAction action, bool visible = true)
@@ -60,31 +61,46 @@ ModuleKind moduleKindOfFrame(const QString &name)
 const QList<NavGroupSpec> &navigationGroups()
 {
     static const QList<NavGroupSpec> groups{
-        {QStringLiteral("意语发音"), QStringLiteral("group_pronunciation"), QStringLiteral("BarFrame1"),
-         {module("意语语音", "sounds", ModuleKind::Sounds), module("意语字母", "alphabet", ModuleKind::Alphabet),
+        {QStringLiteral("意语发音"),
+         QStringLiteral("group_pronunciation"),
+         QStringLiteral("BarFrame1"),
+         {module("意语语音", "sounds", ModuleKind::Sounds),
+          module("意语字母", "alphabet", ModuleKind::Alphabet),
           module("意语音标", "phonetic", ModuleKind::Phonetic)}},
-        {QStringLiteral("单词句子"), QStringLiteral("group_words"), QStringLiteral("BarFrame2"),
+        {QStringLiteral("单词句子"),
+         QStringLiteral("group_words"),
+         QStringLiteral("BarFrame2"),
          {module("单词初记", "word_memorise", ModuleKind::WordMemorising),
           module("单词复习", "word_review", ModuleKind::WordReview),
-          {QStringLiteral("迷你单词"), QStringLiteral("mini_word"), NavAction::MiniWord, ModuleKind::MiniWord, true,
-           true},
+          {QStringLiteral("迷你单词"), QStringLiteral("mini_word"), NavAction::MiniWord, ModuleKind::MiniWord,
+           true, true},
           module("朗读句子", "sentence_read", ModuleKind::SentenceReading)}},
-        {QStringLiteral("语音工具"), QStringLiteral("group_tools"), QStringLiteral("BarFrame3"),
+        {QStringLiteral("语音工具"),
+         QStringLiteral("group_tools"),
+         QStringLiteral("BarFrame3"),
          {module("语音复读", "voice_repeat", ModuleKind::VoiceRepeater),
           module("MP3制作", "mp3_maker", ModuleKind::Mp3Maker),
           module("阅读翻译", "translate", ModuleKind::ReadTranslate),
           module("语法学习", "grammar", ModuleKind::Grammar, false)}},
-        {QStringLiteral("单词游戏"), QStringLiteral("group_games"), QStringLiteral("BarFrame4"),
+        {QStringLiteral("单词游戏"),
+         QStringLiteral("group_games"),
+         QStringLiteral("BarFrame4"),
          {module("单词拆图", "puzzle", ModuleKind::PicturePuzzle),
           module("单词连线", "matching", ModuleKind::WordMatching),
           plain("单词打字", "typing", NavAction::None, false)}},
-        {QStringLiteral("系统设置"), QStringLiteral("group_settings"), QStringLiteral("BarFrame5"),
-         {plain("系统设置", "settings", NavAction::SystemSettings), plain("软件升级", "upgrade", NavAction::Upgrade),
+        {QStringLiteral("系统设置"),
+         QStringLiteral("group_settings"),
+         QStringLiteral("BarFrame5"),
+         {plain("系统设置", "settings", NavAction::SystemSettings),
+          plain("软件升级", "upgrade", NavAction::Upgrade),
           module("用户单词", "user_words", ModuleKind::UserWords),
           module("用户句子", "user_sentences", ModuleKind::UserSentences)}},
-        {QStringLiteral("软件帮助"), QStringLiteral("group_help"), QStringLiteral("BarFrame6"),
+        {QStringLiteral("软件帮助"),
+         QStringLiteral("group_help"),
+         QStringLiteral("BarFrame6"),
          {plain("软件帮助", "help", NavAction::Help), plain("关    于", "about", NavAction::About),
-          plain("软件主页", "homepage", NavAction::HomePage), plain("用户反馈", "feedback", NavAction::Feedback)}},
+          plain("软件主页", "homepage", NavAction::HomePage),
+          plain("用户反馈", "feedback", NavAction::Feedback)}},
     };
     return groups;
 }
@@ -107,7 +123,7 @@ QString feedbackMailLink(const QString &address, int year, int month, int day)
     QStringList encoded;
     for (const QString &line : lines)
         encoded << enc(line);
-    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=")
-           + enc(QStringLiteral("《Zorvani意大利语》用户反馈信息")) + QStringLiteral("&body=")
-           + encoded.join(QStringLiteral("%0D%0A"));
+    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=") +
+           enc(QStringLiteral("《Zorvani意大利语》用户反馈信息")) + QStringLiteral("&body=") +
+           encoded.join(QStringLiteral("%0D%0A"));
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The modules the main window hosts, one at a time.
-enum class ModuleKind {
+enum class ModuleKind
+{
     None = 0,
     Sounds = 1,
     Alphabet = 2,
@@ -28,16 +29,17 @@ QString frameName(ModuleKind kind);
 ModuleKind moduleKindOfFrame(const QString &frameName);
 
 // What a navigation button does when pressed.
-enum class NavAction {
-    OpenModule,   // creates the module frame named by `module`
-    MiniWord,     // shows the mini word window
+enum class NavAction
+{
+    OpenModule, // creates the module frame named by `module`
+    MiniWord,   // shows the mini word window
     SystemSettings,
-    Upgrade,      // no action
+    Upgrade, // no action
     Help,
     About,
     HomePage,
     Feedback,
-    None,         // hidden typing game
+    None, // hidden typing game
 };
 
 struct NavButtonSpec

@@ -21,8 +21,8 @@ QString studyTimeText(qint64 elapsedMs)
 {
     const qint64 seconds = std::max<qint64>(0, elapsedMs) / 1000;
     const auto two = [](qint64 n) { return QString::number(n).rightJustified(2, u'0'); };
-    return u"时间［" + two(seconds / 3600) + u':' + two(seconds % 3600 / 60) + u':' + two(seconds % 3600 % 60)
-           + u"］";
+    return u"时间［" + two(seconds / 3600) + u':' + two(seconds % 3600 / 60) + u':' +
+           two(seconds % 3600 % 60) + u"］";
 }
 
 namespace {

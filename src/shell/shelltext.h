@@ -14,5 +14,4 @@ QString studyTimeText(qint64 elapsedMs);
 // skipping subfolders whose names begin with "."; no folder is removed. Stops at the first
 // file that cannot be deleted (in any subfolder) and returns false then. A missing folder
 // is left missing and counts as success. `removeFile` is replaceable for tests.
-bool emptyTempFolder(const QString &folder,
-                     const std::function<bool(const QString &)> &removeFile = {});
+bool emptyTempFolder(const QString &folder, const std::function<bool(const QString &)> &removeFile = {});

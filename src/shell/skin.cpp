@@ -18,11 +18,26 @@ QColor Skin::tone(int hue, int saturation, int value) const
     return QColor::fromHsv(h, s, value);
 }
 
-QColor Skin::windowColor() const { return tone(210, 18, 242); }
-QColor Skin::panelColor() const { return tone(210, 8, 252); }
-QColor Skin::borderColor() const { return tone(210, 70, 190); }
-QColor Skin::accentColor() const { return tone(212, 130, 200); }
-QColor Skin::textColor() const { return QColor(36, 44, 53); }
+QColor Skin::windowColor() const
+{
+    return tone(210, 18, 242);
+}
+QColor Skin::panelColor() const
+{
+    return tone(210, 8, 252);
+}
+QColor Skin::borderColor() const
+{
+    return tone(210, 70, 190);
+}
+QColor Skin::accentColor() const
+{
+    return tone(212, 130, 200);
+}
+QColor Skin::textColor() const
+{
+    return QColor(36, 44, 53);
+}
 
 QColor Skin::shadowColor() const
 {

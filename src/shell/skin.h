@@ -16,11 +16,11 @@ public:
     bool apply(int index);
     int index() const { return m_index; }
 
-    QColor windowColor() const;  // the main window's background
-    QColor panelColor() const;   // raised panels, the home page
-    QColor borderColor() const;  // frames and gradients
-    QColor accentColor() const;  // headers, selected items
-    QColor shadowColor() const;  // title shadow and waveform foreground
+    QColor windowColor() const; // the main window's background
+    QColor panelColor() const;  // raised panels, the home page
+    QColor borderColor() const; // frames and gradients
+    QColor accentColor() const; // headers, selected items
+    QColor shadowColor() const; // title shadow and waveform foreground
     QColor textColor() const;
 
     QString styleSheet() const;

@@ -5,8 +5,8 @@
 // The five skin colours: index 0 … 4 belongs to the status bar's skin button 10 + index.
 struct SkinColor
 {
-    int saturation;    // added to the skin's saturation, percent
-    int hueOffset;     // degrees
+    int saturation; // added to the skin's saturation, percent
+    int hueOffset;  // degrees
     QColor titleShadow;
     QColor buttonGlyph; // the colour of that skin button's "●"
 };

@@ -66,8 +66,7 @@ struct IntCase
 };
 
 class IniIntegerParsing : public IniFileTest, public ::testing::WithParamInterface<IntCase>
-{
-};
+{};
 
 TEST_P(IniIntegerParsing, ValueOrDefault)
 {
@@ -80,8 +79,8 @@ TEST_P(IniIntegerParsing, ValueOrDefault)
 INSTANTIATE_TEST_SUITE_P(Values, IniIntegerParsing,
                          ::testing::Values(IntCase{"5", 5}, IntCase{" 5 ", 5}, IntCase{"-12", -12},
                                            IntCase{"+4", 4}, IntCase{"", -7}, IntCase{"abc", -7},
-                                           IntCase{"5x", -7}, IntCase{"2.5", -7},
-                                           IntCase{"99999999999", -7}, IntCase{"0", 0}));
+                                           IntCase{"5x", -7}, IntCase{"2.5", -7}, IntCase{"99999999999", -7},
+                                           IntCase{"0", 0}));
 
 TEST_F(IniFileTest, BooleansAreIntegersNonZeroIsTrue)
 {

@@ -20,7 +20,8 @@ TEST(ProgramFolder, ResolvesNamesWithoutRegardToCase)
     EXPECT_EQ(ProgramFolder::file(QStringLiteral("Data/U_DATA.dat")), expected);
     EXPECT_EQ(ProgramFolder::file(QStringLiteral("DATA\\U_data.DAT")), expected);
     // Missing parts keep their spelling, below the part that matched.
-    EXPECT_EQ(ProgramFolder::file(QStringLiteral("Data\\New.dat")), dir.path() + QStringLiteral("/data/New.dat"));
+    EXPECT_EQ(ProgramFolder::file(QStringLiteral("Data\\New.dat")),
+              dir.path() + QStringLiteral("/data/New.dat"));
     EXPECT_TRUE(ProgramFolder::path().endsWith(u'/'));
     ProgramFolder::setPath({});
 }

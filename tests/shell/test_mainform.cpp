@@ -183,8 +183,12 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
     RecordingBalloons balloons;
     TMainForm form(program.context, nullptr, &balloons);
     form.show();
-    QToolButton *buttons[] = {nullptr, form.Main_SpeedButton_01, form.Main_SpeedButton_02, form.Main_SpeedButton_03,
-                              form.Main_SpeedButton_04, form.Main_SpeedButton_05};
+    QToolButton *buttons[] = {nullptr,
+                              form.Main_SpeedButton_01,
+                              form.Main_SpeedButton_02,
+                              form.Main_SpeedButton_03,
+                              form.Main_SpeedButton_04,
+                              form.Main_SpeedButton_05};
     buttons[button]->click();
     QCOMPARE(form.navigationBar()->openGroup(), group);
     QVERIFY(program.messenger.shown.isEmpty());
@@ -224,7 +228,8 @@ void TestMainForm::homePageStaysCentred()
     form.resize(1200, 800);
     QTRY_COMPARE(form.workArea()->width(), 1200 - NavigationBar::kWidth);
     const QSize area = form.workArea()->size();
-    QCOMPARE(form.homePage()->pos(), QPoint(qRound((area.width() - 806) / 2.0), qRound((area.height() - 628) / 2.0)));
+    QCOMPARE(form.homePage()->pos(),
+             QPoint(qRound((area.width() - 806) / 2.0), qRound((area.height() - 628) / 2.0)));
 }
 
 int main(int argc, char **argv)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "settings/inifile.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/messenger.h"
-#include "settings/inifile.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
