@@ -227,7 +227,6 @@ void TMainForm::buildStatusBar()
     }
 
     FirstPage_SpeedButton = statusButton(bar, QStringLiteral("首页[F12]"), QString(), {511, 4, 68, 22});
-    FirstPage_SpeedButton->setIcon(QIcon(QStringLiteral(":/icons/home.svg")));
     Backups_SpeedButton =
         statusButton(bar, QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"), {591, 4, 31, 22});
     Restore_SpeedButton =

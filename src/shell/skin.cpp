@@ -14,7 +14,9 @@ Skin &Skin::instance()
 QColor Skin::tone(int hue, int saturation, int value) const
 {
     const int h = ((hue + m_hueOffset) % 360 + 360) % 360;
-    const int s = std::clamp(saturation + m_saturation * 255 / 100 / 2, 0, 255);
+    // Pale tones take only a little of the skin's saturation, so panels stay light.
+    const int boost = m_saturation * 255 / 100 / 2 * (saturation + 40) / 255;
+    const int s = std::clamp(saturation + boost, 0, 255);
     return QColor::fromHsv(h, s, value);
 }
 
