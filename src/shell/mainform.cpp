@@ -17,10 +17,12 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
@@ -49,12 +51,15 @@ QToolButton *statusButton(QWidget *parent, const QString &text, const QString &h
 
 } // namespace
 
-TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons, QWidget *parent)
+TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons,
+                     QList<ModuleEntry> modules, QWidget *parent)
     : QMainWindow(parent)
     , m_ctx(context)
     , m_logic(context)
     , m_aboutForm(aboutForm)
     , m_balloons(balloons)
+    , m_modules(std::move(modules))
+    , m_moduleContext{context, nullptr, this}
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(Product::caption());
@@ -62,6 +67,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     setFont(Fonts::chinese(16));
     if (!m_balloons)
         m_balloons = new BalloonHint(context.clock, this); // a child: Qt deletes it
+    m_moduleContext.balloons = m_balloons;
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -150,7 +156,8 @@ void TMainForm::buildHomePage()
         bar->setGeometry((kHomeSize.width() - 782) / 2, y, 782, 15);
     }
 
-    const auto homeButton = [this](const QString &caption, const QString &icon, QPoint at, int bz) {
+    const auto homeButton = [this](const QString &caption, const QString &icon, QPoint at, int bz,
+                                   ModuleKind kind) {
         auto *b = new QToolButton(MainPan);
         b->setObjectName(QStringLiteral("HomeButton"));
         b->setText(caption);
@@ -161,18 +168,23 @@ void TMainForm::buildHomePage()
         b->setFont(Fonts::chinese(16, true));
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
+        // A module that is not part of this build yet cannot be chosen.
+        b->setEnabled(hasModule(kind));
+        if (!b->isEnabled())
+            b->setToolTip(QStringLiteral("即将推出"));
         connect(b, &QToolButton::clicked, this, [this, bz] { homeButtonClicked(bz); });
         return b;
     };
-    Main_SpeedButton_02 =
-        homeButton(QStringLiteral("单词初记"), QStringLiteral("word_memorise"), {130, 133}, 1);
-    Main_SpeedButton_03 = homeButton(QStringLiteral("迷你单词"), QStringLiteral("mini_word"), {513, 133}, 2);
-    Main_SpeedButton_01 =
-        homeButton(QStringLiteral("单词复习"), QStringLiteral("word_review"), {321, 248}, 3);
-    Main_SpeedButton_04 =
-        homeButton(QStringLiteral("朗读句子"), QStringLiteral("sentence_read"), {130, 357}, 4);
-    Main_SpeedButton_05 =
-        homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357}, 5);
+    Main_SpeedButton_02 = homeButton(QStringLiteral("单词初记"), QStringLiteral("word_memorise"), {130, 133},
+                                     1, ModuleKind::WordMemorising);
+    Main_SpeedButton_03 = homeButton(QStringLiteral("迷你单词"), QStringLiteral("mini_word"), {513, 133}, 2,
+                                     ModuleKind::MiniWord);
+    Main_SpeedButton_01 = homeButton(QStringLiteral("单词复习"), QStringLiteral("word_review"), {321, 248}, 3,
+                                     ModuleKind::WordReview);
+    Main_SpeedButton_04 = homeButton(QStringLiteral("朗读句子"), QStringLiteral("sentence_read"), {130, 357},
+                                     4, ModuleKind::SentenceReading);
+    Main_SpeedButton_05 = homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357},
+                                     5, ModuleKind::VoiceRepeater);
 
     auto *footer = new QLabel(MainPan);
     footer->setObjectName(QStringLiteral("Footer"));
@@ -267,11 +279,15 @@ void TMainForm::ChangeSkinColor(int index)
         shadow->setColor(colour->titleShadow);
     if (wasHidden)
         MainPan->hide();
+    if (m_currentFrame)
+        m_currentFrame->applySkin();
 }
 
 void TMainForm::FirstPage_SpeedButtonClick()
 {
     m_balloons->hideBalloon();
+    if (m_currentFrame)
+        MyFreeAndNil(m_currentFrame);
     MainPan->show();
     if (TBarFrame *frame = sFrameLookBar1->openFrame(); frame && frame->group() <= 4)
         frame->releaseAll();
@@ -300,11 +316,118 @@ void TMainForm::ButtonClickTimerTimer()
         b->click();
 }
 
-void TMainForm::groupOpened(int group, TBarFrame *)
+void TMainForm::groupOpened(int group, TBarFrame *frame)
 {
-    if (group == 4)
+    if (group == 4) {
         m_balloons->hideBalloon();
+        if (m_currentFrame) {
+            MyFreeAndNil(m_currentFrame);
+            MainPan->show();
+        }
+    }
+    updateButtonAvailability(frame);
+    // The hosted module's button shows pressed in a freshly opened group.
+    if (m_currentFrame)
+        for (NavButton *b : frame->buttons())
+            if (b->spec().action == NavAction::OpenModule && b->spec().module == m_currentFrame->kind())
+                frame->setPressed(b);
     m_buttonClickTimer->start();
+}
+
+const ModuleEntry *TMainForm::entry(ModuleKind kind) const
+{
+    for (const ModuleEntry &e : m_modules)
+        if (e.kind == kind && e.create)
+            return &e;
+    return nullptr;
+}
+
+bool TMainForm::hasModule(ModuleKind kind) const
+{
+    return entry(kind) != nullptr;
+}
+
+void TMainForm::updateButtonAvailability(TBarFrame *frame)
+{
+    for (NavButton *b : frame->buttons()) {
+        const NavButtonSpec &spec = b->spec();
+        bool available = true;
+        switch (spec.action) {
+        case NavAction::OpenModule:
+        case NavAction::MiniWord:
+            available = hasModule(spec.module);
+            break;
+        case NavAction::SystemSettings:
+            available = false; // the settings dialog is not part of this build yet
+            break;
+        default:
+            break;
+        }
+        b->setEnabled(available);
+    }
+}
+
+void TMainForm::openModule(ModuleKind kind)
+{
+    const ModuleEntry *e = entry(kind);
+    if (!e)
+        return;
+    if (m_currentFrame) {
+        m_previousFrame = m_currentFrame;
+        m_currentFrame = nullptr;
+        MyFreeAndNil(m_previousFrame);
+    }
+    m_ctx.state.moduleKind = 0;
+    m_currentFrame = e->create(m_moduleContext, WorkAreaPan);
+    UpdateFrame();
+    m_ctx.state.moduleKind = int(kind);
+}
+
+void TMainForm::MyFreeAndNil(ModuleFrame *&slot)
+{
+    m_ctx.state.moduleKind = 0;
+    ModuleFrame *frame = slot;
+    if (!frame)
+        return;
+    frame->release();
+    slot = nullptr;
+    frame->hide();
+    frame->deleteLater();
+}
+
+void TMainForm::placeCurrentFrame()
+{
+    if (m_currentFrame)
+        m_currentFrame->setGeometry(modulePlacement(m_currentFrame->kind(), WorkAreaPan->size()));
+}
+
+void TMainForm::UpdateFrame()
+{
+    if (!m_currentFrame)
+        return;
+    MainPan->hide();
+    m_logic.moduleCreated();
+    m_currentFrame->hide();
+    placeCurrentFrame();
+    if (m_previousFrame)
+        MyFreeAndNil(m_previousFrame);
+
+    // A short fade-in.
+    auto *opacity = new QGraphicsOpacityEffect(m_currentFrame);
+    opacity->setOpacity(0.0);
+    m_currentFrame->setGraphicsEffect(opacity);
+    m_currentFrame->show();
+    auto *fade = new QPropertyAnimation(opacity, "opacity", m_currentFrame);
+    fade->setDuration(100);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, m_currentFrame, [frame = m_currentFrame] {
+        frame->setGraphicsEffect(nullptr); // effects cost a repaint of every child
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+
+    m_ctx.state.tempo = m_ctx.settings.read(Keys::SystemSet::Tempo);
+    m_currentFrame->start();
 }
 
 void TMainForm::navButtonClicked(int group, int index)
@@ -329,12 +452,10 @@ void TMainForm::navButtonClicked(int group, int index)
         break;
     }
     case NavAction::OpenModule:
-    case NavAction::MiniWord:
-    case NavAction::SystemSettings:
-        m_ctx.messenger.inform(Product::hintTitle(),
-                               QStringLiteral("“%1”尚未完成，敬请期待。").arg(spec.caption));
-        if (TBarFrame *frame = sFrameLookBar1->openFrame())
-            frame->releaseAll();
+        openModule(spec.module);
+        break;
+    case NavAction::MiniWord:       // disabled until the mini word window is part of the build
+    case NavAction::SystemSettings: // likewise the settings dialog
         break;
     case NavAction::Upgrade:
     case NavAction::None:
@@ -391,6 +512,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     m_balloons->hideBalloon();
+    MyFreeAndNil(m_previousFrame);
+    MyFreeAndNil(m_currentFrame);
     m_logic.closed();
     if (m_help)
         m_help->close();
@@ -402,13 +525,16 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
         m_balloons->hideBalloon();
         layoutWorkArea();
+        placeCurrentFrame();
     } else if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         // The main window sees every key before the focused control does.
-        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F12 && !key->isAutoRepeat()) {
             m_logic.f12Pressed();
             return true;
         }
+        if (m_currentFrame && m_currentFrame->mainWindowKey(key))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "mainformlogic.h"
+#include "moduleframe.h"
 #include "navigation.h"
 
 #include <QMainWindow>
@@ -24,8 +25,9 @@ class TMainForm : public QMainWindow
 
 public:
     // `balloons` replaces the real balloon window (tests); null uses the real one.
+    // `modules` is the module table (tests pass their own).
     TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons = nullptr,
-              QWidget *parent = nullptr);
+              QList<ModuleEntry> modules = defaultModules(), QWidget *parent = nullptr);
     ~TMainForm() override;
 
     MainFormLogic &logic() { return m_logic; }
@@ -57,6 +59,16 @@ public:
 
     int buttonClickFrame() const { return m_buttonClickFrameBZ; }
 
+    // Module hosting.
+    ModuleFrame *currentFrame() const { return m_currentFrame; }
+    ModuleKind moduleKind() const { return ModuleKind(m_ctx.state.moduleKind); }
+    bool hasModule(ModuleKind kind) const;
+    // What a module button does: frees the hosted module, creates the new one and starts it.
+    void openModule(ModuleKind kind);
+    // Frees the frame in `slot` (saving what the module keeps) and empties the slot.
+    void MyFreeAndNil(ModuleFrame *&slot);
+    void UpdateFrame();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -76,6 +88,9 @@ private:
     void groupOpened(int group, TBarFrame *frame);
     void navButtonClicked(int group, int index);
     void showHomeBalloon();
+    void placeCurrentFrame();
+    void updateButtonAvailability(TBarFrame *frame);
+    const ModuleEntry *entry(ModuleKind kind) const;
 
     AppContext &m_ctx;
     MainFormLogic m_logic;
@@ -89,4 +104,9 @@ private:
     Timer *m_buttonClickTimer = nullptr;
     int m_buttonClickFrameBZ = 0;
     bool m_closing = false;
+
+    QList<ModuleEntry> m_modules;
+    ModuleContext m_moduleContext;
+    ModuleFrame *m_currentFrame = nullptr;
+    ModuleFrame *m_previousFrame = nullptr;
 };

@@ -127,3 +127,11 @@ QString feedbackMailLink(const QString &address, int year, int month, int day)
            enc(QStringLiteral("《Zorvani意大利语》用户反馈信息")) + QStringLiteral("&body=") +
            encoded.join(QStringLiteral("%0D%0A"));
 }
+
+QRect modulePlacement(ModuleKind kind, QSize area)
+{
+    const bool fixed = kind == ModuleKind::Alphabet || kind == ModuleKind::Phonetic;
+    if (fixed && area.width() >= 815 && area.height() > 636)
+        return {qRound((area.width() - 804) / 2.0), qRound((area.height() - 626) / 2.0), 804, 626};
+    return {5, 5, area.width() - 10, area.height() - 10};
+}

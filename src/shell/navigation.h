@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 // The modules the main window hosts, one at a time.
@@ -65,3 +66,8 @@ const QList<NavGroupSpec> &navigationGroups();
 
 // The feedback mail as a "mailto:" link; `today` as yyyy-MM-dd.
 QString feedbackMailLink(const QString &address, int year, int month, int day);
+
+// Where a module frame sits in a work area of `area`: the alphabet and phonetic lessons keep
+// their 804 × 626 design size, centred, once the area is at least 815 wide and more than 636
+// high; every other frame (and those two in a smaller area) fills it less a 5-pixel margin.
+QRect modulePlacement(ModuleKind kind, QSize area);

@@ -39,6 +39,37 @@ public:
     bool visible = false;
 };
 
+// A module frame that records what the shell does with it.
+class FakeModule : public ModuleFrame
+{
+public:
+    FakeModule(ModuleKind kind, ModuleContext &context, QWidget *parent, QStringList &log)
+        : ModuleFrame(kind, context, parent)
+        , m_log(log)
+    {
+        m_log << QStringLiteral("create %1 kind=%2").arg(frameName()).arg(context.app.state.moduleKind);
+    }
+    void start() override { m_log << QStringLiteral("start ") + frameName(); }
+    void release() override { m_log << QStringLiteral("release ") + frameName(); }
+
+private:
+    QStringList &m_log;
+};
+
+QList<ModuleEntry> fakeModules(QStringList &log, QList<ModuleKind> kinds)
+{
+    QList<ModuleEntry> table;
+    for (ModuleKind kind : kinds)
+        table.append({kind, [kind, &log](ModuleContext &c, QWidget *parent) {
+                          return new FakeModule(kind, c, parent, log);
+                      }});
+    return table;
+}
+
+const QList<ModuleKind> kHomeModules{ModuleKind::WordMemorising,  ModuleKind::WordReview,
+                                     ModuleKind::SentenceReading, ModuleKind::VoiceRepeater,
+                                     ModuleKind::UserWords,       ModuleKind::Alphabet};
+
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -53,6 +84,10 @@ private slots:
     void homeButtonsPressTheirGroupButton();
     void homePageBalloonPointsAtTheHomeButton();
     void homePageStaysCentred();
+    void switchingModulesFreesTheOldOneFirst();
+    void groupFourFreesTheHostedModule();
+    void unbuiltModulesAreDisabled();
+    void alphabetLessonPlacement();
 };
 
 void TestMainForm::aboutFormClosesAfterFourSecondsWithOk()
@@ -165,23 +200,25 @@ void TestMainForm::homeButtonsPressTheirGroupButton_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("group");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("pressed");
-    QTest::newRow("单词初记") << 2 << 1 << QStringLiteral("单词初记");
-    QTest::newRow("迷你单词") << 3 << 1 << QStringLiteral("迷你单词");
-    QTest::newRow("单词复习") << 1 << 1 << QStringLiteral("单词复习");
-    QTest::newRow("朗读句子") << 4 << 1 << QStringLiteral("朗读句子");
-    QTest::newRow("语音复读") << 5 << 2 << QStringLiteral("语音复读");
+    QTest::newRow("单词初记") << 2 << 1 << int(ModuleKind::WordMemorising) << QStringLiteral("单词初记");
+    QTest::newRow("单词复习") << 1 << 1 << int(ModuleKind::WordReview) << QStringLiteral("单词复习");
+    QTest::newRow("朗读句子") << 4 << 1 << int(ModuleKind::SentenceReading) << QStringLiteral("朗读句子");
+    QTest::newRow("语音复读") << 5 << 2 << int(ModuleKind::VoiceRepeater) << QStringLiteral("语音复读");
 }
 
 void TestMainForm::homeButtonsPressTheirGroupButton()
 {
     QFETCH(int, button);
     QFETCH(int, group);
+    QFETCH(int, kind);
     QFETCH(QString, pressed);
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
     form.show();
     QToolButton *buttons[] = {nullptr,
                               form.Main_SpeedButton_01,
@@ -189,13 +226,26 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
                               form.Main_SpeedButton_03,
                               form.Main_SpeedButton_04,
                               form.Main_SpeedButton_05};
-    buttons[button]->click();
-    QCOMPARE(form.navigationBar()->openGroup(), group);
-    QVERIFY(program.messenger.shown.isEmpty());
-    program.clock.advance(100);
-    // Until the modules exist, the pressed button says so by name.
-    QCOMPARE(program.messenger.shown.size(), 1);
-    QVERIFY2(program.messenger.shown[0].text.contains(pressed), qPrintable(program.messenger.shown[0].text));
+    // Pressing it twice: the second time the group is already open and is not reopened.
+    for (int round = 0; round < 2; ++round) {
+        buttons[button]->click();
+        QCOMPARE(form.navigationBar()->openGroup(), group);
+        TBarFrame *frame = form.navigationBar()->openFrame();
+        program.clock.advance(99);
+        QVERIFY(form.currentFrame() == nullptr || round == 1);
+        program.clock.advance(1);
+        QCOMPARE(form.navigationBar()->openFrame(), frame);
+        QVERIFY(form.currentFrame());
+        QCOMPARE(int(form.currentFrame()->kind()), kind);
+        QCOMPARE(program.state.moduleKind, kind);
+        QVERIFY(form.homePage()->isHidden());
+        NavButton *down = nullptr;
+        for (NavButton *b : frame->buttons())
+            if (b->isChecked())
+                down = b;
+        QVERIFY(down);
+        QCOMPARE(down->text(), pressed);
+    }
 }
 
 void TestMainForm::homePageBalloonPointsAtTheHomeButton()
@@ -230,6 +280,93 @@ void TestMainForm::homePageStaysCentred()
     const QSize area = form.workArea()->size();
     QCOMPARE(form.homePage()->pos(),
              QPoint(qRound((area.width() - 806) / 2.0), qRound((area.height() - 628) / 2.0)));
+}
+
+void TestMainForm::switchingModulesFreesTheOldOneFirst()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    program.settings.write(SS::Tempo, 12);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    form.openModule(ModuleKind::WordMemorising);
+    program.state.tempo = 30; // a slider moved in the module
+    form.openModule(ModuleKind::SentenceReading);
+    QCOMPARE(log,
+             (QStringList{QStringLiteral("create WordFrame01 kind=0"), QStringLiteral("start WordFrame01"),
+                          QStringLiteral("release WordFrame01"), QStringLiteral("create TextFrame01 kind=0"),
+                          QStringLiteral("start TextFrame01")}));
+    QCOMPARE(program.state.tempo, 12); // reloaded from the settings for the new module
+    QCOMPARE(program.state.moduleKind, int(ModuleKind::SentenceReading));
+    QCOMPARE(form.currentFrame()->objectName(), QStringLiteral("TextFrame01"));
+
+    // F12: home page 200 ms later, the module freed, no button left pressed.
+    form.navigationBar()->setOpenGroup(1);
+    form.FirstPage_SpeedButtonClick();
+    QVERIFY(!form.currentFrame());
+    QCOMPARE(program.state.moduleKind, 0);
+    QVERIFY(!form.homePage()->isHidden());
+    QCOMPARE(log.last(), QStringLiteral("release TextFrame01"));
+    for (NavButton *b : form.navigationBar()->openFrame()->buttons())
+        QVERIFY(!b->isChecked());
+}
+
+void TestMainForm::groupFourFreesTheHostedModule()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    form.openModule(ModuleKind::WordReview);
+    form.navigationBar()->setOpenGroup(3);
+    QVERIFY(form.currentFrame()); // other groups leave the module alone
+    form.navigationBar()->setOpenGroup(4);
+    QVERIFY(!form.currentFrame());
+    QCOMPARE(log.last(), QStringLiteral("release WordFrame02"));
+    QVERIFY(!form.homePage()->isHidden());
+}
+
+void TestMainForm::unbuiltModulesAreDisabled()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, {ModuleKind::WordReview}));
+    form.show();
+    QVERIFY(form.Main_SpeedButton_01->isEnabled());
+    QVERIFY(!form.Main_SpeedButton_02->isEnabled());
+    QVERIFY(!form.Main_SpeedButton_03->isEnabled());
+    form.navigationBar()->setOpenGroup(1);
+    const QList<NavButton *> buttons = form.navigationBar()->openFrame()->buttons();
+    QCOMPARE(buttons[0]->isEnabled(), false); // 单词初记
+    QCOMPARE(buttons[1]->isEnabled(), true);  // 单词复习
+    form.navigationBar()->setOpenGroup(5);
+    for (NavButton *b : form.navigationBar()->openFrame()->buttons())
+        QVERIFY(b->isEnabled()); // help, about, home page, feedback
+}
+
+void TestMainForm::alphabetLessonPlacement()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    form.openModule(ModuleKind::Alphabet);
+    form.workArea()->resize(814, 636);
+    QCOMPARE(form.currentFrame()->geometry(), QRect(5, 5, 804, 626));
+    form.workArea()->resize(815, 637);
+    QCOMPARE(form.currentFrame()->geometry(), QRect(6, 6, 804, 626));
+    form.workArea()->resize(1000, 700);
+    QCOMPARE(form.currentFrame()->geometry(), QRect(98, 37, 804, 626));
+    form.openModule(ModuleKind::UserWords);
+    QCOMPARE(form.currentFrame()->geometry(), QRect(5, 5, 990, 690));
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "navigation.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Balloons;
+class QKeyEvent;
+class TMainForm;
+struct AppContext;
+
+// What a module frame receives from the shell.
+struct ModuleContext
+{
+    AppContext &app;
+    Balloons *balloons = nullptr;
+    TMainForm *mainForm = nullptr;
+};
+
+// A module hosted in the main window's work area. The frame is only the view; its
+// behaviour lives in a logic class of the core that the frame creates and forwards to.
+class ModuleFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ModuleFrame(ModuleKind kind, ModuleContext &context, QWidget *parent = nullptr);
+
+    ModuleKind kind() const { return m_kind; }
+    // "WordFrame01" …: how the shell, the menus and the audio handlers recognise the module.
+    QString frameName() const { return ::frameName(m_kind); }
+
+    // The module's initialisation, run once it is placed and visible.
+    virtual void start() {}
+    // What the module must save or let go of before it is destroyed.
+    virtual void release() {}
+    // The skin colour changed: re-colour custom-drawn displays.
+    virtual void applySkin() {}
+    // Keys the main window sees first; true when the module handled it.
+    virtual bool mainWindowKey(QKeyEvent *) { return false; }
+
+protected:
+    ModuleContext &m_ctx;
+
+private:
+    ModuleKind m_kind;
+};
+
+// One row of the module table: which module, how to create its frame, which lesson menus
+// the shell builds for it.
+struct ModuleEntry
+{
+    ModuleKind kind;
+    std::function<ModuleFrame *(ModuleContext &, QWidget *parent)> create;
+    bool wordMenu = false;
+    bool sentenceMenu = false;
+};
+
+// The modules this program offers. A module whose row is missing has its buttons disabled.
+QList<ModuleEntry> defaultModules();
