@@ -51,7 +51,11 @@ struct DbStatus
 class Databases
 {
 public:
-    enum class Open { Existing, CreateIfMissing };
+    enum class Open
+    {
+        Existing,
+        CreateIfMissing
+    };
 
     static QString memoryName() { return QStringLiteral("MEMORY"); }
 
@@ -146,8 +150,14 @@ public:
     // binds text, QByteArray a BLOB (an empty one stays a zero-length BLOB, not NULL).
     Query &bind(const QString &parameter, const QVariant &value);
     Query &bind(const QString &parameter, const QString &value) { return bind(parameter, QVariant(value)); }
-    Query &bind(const QString &parameter, const char *value) { return bind(parameter, QString::fromUtf8(value)); }
-    Query &bind(const QString &parameter, const QByteArray &value) { return bind(parameter, QVariant(value)); }
+    Query &bind(const QString &parameter, const char *value)
+    {
+        return bind(parameter, QString::fromUtf8(value));
+    }
+    Query &bind(const QString &parameter, const QByteArray &value)
+    {
+        return bind(parameter, QVariant(value));
+    }
     Query &bind(const QString &parameter, int value) { return bind(parameter, QVariant(value)); }
     Query &bind(const QString &parameter, qint64 value) { return bind(parameter, QVariant(value)); }
     Query &bind(const QString &parameter, double value) { return bind(parameter, QVariant(value)); }

@@ -6,7 +6,14 @@
 
 namespace {
 
-enum class Kind { Word, Quoted, String, Parameter, Punct };
+enum class Kind
+{
+    Word,
+    Quoted,
+    String,
+    Parameter,
+    Punct
+};
 
 struct Token
 {
@@ -251,12 +258,12 @@ private:
     qsizetype m_last;
 };
 
-template <typename F>
-void forEachStatement(QStringView sql, const QList<Token> &tokens, F f)
+template <typename F> void forEachStatement(QStringView sql, const QList<Token> &tokens, F f)
 {
     qsizetype first = 0;
     for (qsizetype i = 0; i <= tokens.size(); ++i) {
-        const bool end = i == tokens.size() || (tokens[i].kind == Kind::Punct && sql[tokens[i].begin] == u';');
+        const bool end =
+            i == tokens.size() || (tokens[i].kind == Kind::Punct && sql[tokens[i].begin] == u';');
         if (!end)
             continue;
         if (i > first)
