@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class Clock;
+class CourseCatalogue;
+class Databases;
+class FieldCodec;
 class IniFile;
 class Messenger;
 
@@ -13,11 +20,17 @@ struct ShellState
     int lessonHintCount = 0;
 };
 
-// The services a window or module receives instead of reaching for globals.
+// The services a window or module receives instead of reaching for globals. The database
+// services are absent (null) in tests that do not need them.
 struct AppContext
 {
     IniFile &settings;
     Clock &clock;
     Messenger &messenger;
     ShellState &state;
+    Databases *databases = nullptr;
+    CourseCatalogue *catalogue = nullptr;
+    const FieldCodec *codec = nullptr;
+    // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
+    std::function<void(int player, const QString &file)> playEffect;
 };

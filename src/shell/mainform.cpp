@@ -2,8 +2,11 @@
 
 #include "aboutform.h"
 #include "balloonhint.h"
+#include "coursedata/catalogue.h"
+#include "coursedata/fieldcodec.h"
 #include "fonts.h"
 #include "helpwindow.h"
+#include "lessonmenus.h"
 #include "messenger.h"
 #include "navbar.h"
 #include "settings/inifile.h"
@@ -93,6 +96,17 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     buildStatusBar();
     column->addWidget(findChild<QWidget *>(QStringLiteral("StatusBar")));
 
+    if (context.databases) {
+        m_lessonMenus = new LessonMenus(
+            *context.databases,
+            [this](BookKind kind) {
+                return m_currentFrame ? m_currentFrame->currentLesson(kind) : std::optional<CurrentLesson>();
+            },
+            this);
+        connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
+        connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
+    }
+
     m_buttonClickTimer = new Timer(context.clock, 100, this);
     connect(m_buttonClickTimer, &Timer::timeout, this, &TMainForm::ButtonClickTimerTimer);
 
@@ -112,6 +126,8 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
 
 TMainForm::~TMainForm()
 {
+    if (m_lessonMenus)
+        m_lessonMenus->waitForBuilds();
     qApp->removeEventFilter(this);
 }
 
@@ -390,6 +406,9 @@ void TMainForm::MyFreeAndNil(ModuleFrame *&slot)
     if (!frame)
         return;
     frame->release();
+    // Connections are dropped with every module, but never under a running menu build.
+    if (m_lessonMenus && m_lessonMenus->MenuIntWC_Bz() && m_ctx.catalogue)
+        m_ctx.catalogue->disconnectModuleDatabases();
     slot = nullptr;
     frame->hide();
     frame->deleteLater();
@@ -428,6 +447,57 @@ void TMainForm::UpdateFrame()
 
     m_ctx.state.tempo = m_ctx.settings.read(Keys::SystemSet::Tempo);
     m_currentFrame->start();
+
+    const ModuleEntry *e = entry(m_currentFrame->kind());
+    if (m_lessonMenus && e) {
+        const bool wordModule = e->kind == ModuleKind::WordMemorising || e->kind == ModuleKind::WordReview;
+        if (e->wordMenu)
+            m_lessonMenus->InitWord_Menu();
+        if (e->sentenceMenu)
+            m_lessonMenus->InitSentence_Menu();
+        if (wordModule)
+            m_lessonMenus->InitUserWord_Menu();
+        m_lessonMenus->setUserWordManagementEnabled(!wordModule);
+    }
+}
+
+void TMainForm::lessonChosen(BookKind kind)
+{
+    const LessonSelection &selection = m_lessonMenus->selection();
+    if (m_currentFrame)
+        m_currentFrame->applyLesson(kind, selection);
+    if (m_ctx.catalogue)
+        m_ctx.catalogue->OpenSelectBook_DBFile(kind, selection.Scene_Menu_Str01);
+    if (kind == BookKind::Word)
+        m_lessonMenus->InitWord_Menu();
+    else
+        m_lessonMenus->InitSentence_Menu();
+}
+
+void TMainForm::saveCurrentWordTo(const QString &unit, const QString &lesson)
+{
+    const ModuleKind kind = moduleKind();
+    if (!m_currentFrame || !m_ctx.databases || !m_ctx.codec ||
+        (kind != ModuleKind::WordMemorising && kind != ModuleKind::WordReview))
+        return;
+    const std::optional<WordEntry> word = m_currentFrame->currentWord();
+    if (!word)
+        return;
+    const QString encoded = m_ctx.codec->encode(Field::DanCi, word->danCi);
+    if (PDUserWordExists(*m_ctx.databases, unit, lesson, encoded) &&
+        !m_ctx.messenger.ask(Product::hintTitle(),
+                             QStringLiteral("单词『%1』已经存在，是否还要增加到单词库中？").arg(word->danCi),
+                             Messenger::Icon::Warning))
+        return;
+    const DbStatus status = appendUserWord(*m_ctx.databases, *m_ctx.codec, *word, unit, lesson);
+    if (!status.ok()) {
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("单词没有保存到用户词库：%1").arg(status.text()),
+                               Messenger::Icon::Warning);
+        return;
+    }
+    if (m_ctx.playEffect)
+        m_ctx.playEffect(1, QStringLiteral("ok.wav"));
 }
 
 void TMainForm::navButtonClicked(int group, int index)

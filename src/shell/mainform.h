@@ -9,6 +9,7 @@
 
 class Balloons;
 class HelpWindow;
+class LessonMenus;
 class NavigationBar;
 class QLabel;
 class QToolButton;
@@ -69,6 +70,9 @@ public:
     void MyFreeAndNil(ModuleFrame *&slot);
     void UpdateFrame();
 
+    // The lesson menus (null when the program runs without its databases).
+    LessonMenus *lessonMenus() const { return m_lessonMenus; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -91,6 +95,8 @@ private:
     void placeCurrentFrame();
     void updateButtonAvailability(TBarFrame *frame);
     const ModuleEntry *entry(ModuleKind kind) const;
+    void lessonChosen(BookKind kind);
+    void saveCurrentWordTo(const QString &unit, const QString &lesson);
 
     AppContext &m_ctx;
     MainFormLogic m_logic;
@@ -109,4 +115,5 @@ private:
     ModuleContext m_moduleContext;
     ModuleFrame *m_currentFrame = nullptr;
     ModuleFrame *m_previousFrame = nullptr;
+    LessonMenus *m_lessonMenus = nullptr;
 };

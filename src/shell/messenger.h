@@ -20,7 +20,7 @@ public:
     // A box with one OK button.
     virtual void inform(const QString &title, const QString &text, Icon icon = Icon::Information) = 0;
     // A Yes/No question; only Yes returns true.
-    virtual bool ask(const QString &title, const QString &text) = 0;
+    virtual bool ask(const QString &title, const QString &text, Icon icon = Icon::Question) = 0;
 };
 
 // Product texts used by messages across the program.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "coursedata/lessonmenu.h"
+#include "coursedata/userwords.h"
 #include "navigation.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Balloons;
 class QKeyEvent;
@@ -40,6 +43,14 @@ public:
     virtual void applySkin() {}
     // Keys the main window sees first; true when the module handled it.
     virtual bool mainWindowKey(QKeyEvent *) { return false; }
+
+    // The module's current lesson of a kind, for the lesson menus' check marks.
+    virtual std::optional<CurrentLesson> currentLesson(BookKind) const { return std::nullopt; }
+    // A lesson was chosen in a lesson menu: take it, store it and load it. The shell binds
+    // the chosen book afterwards, before the module's load timer fires.
+    virtual void applyLesson(BookKind, const LessonSelection &) {}
+    // The word on show, for saving it into the learner's library (word modules only).
+    virtual std::optional<WordEntry> currentWord() const { return std::nullopt; }
 
 protected:
     ModuleContext &m_ctx;

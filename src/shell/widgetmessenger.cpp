@@ -27,9 +27,9 @@ void WidgetMessenger::inform(const QString &title, const QString &text, Icon ico
     box.exec();
 }
 
-bool WidgetMessenger::ask(const QString &title, const QString &text)
+bool WidgetMessenger::ask(const QString &title, const QString &text, Icon icon)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::Yes);

@@ -16,7 +16,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void inform(const QString &title, const QString &text, Icon icon = Icon::Information) override;
-    bool ask(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &text, Icon icon = Icon::Question) override;
 
 private:
     QWidget *m_parent;

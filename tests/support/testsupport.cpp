@@ -11,9 +11,9 @@ void RecordingMessenger::inform(const QString &title, const QString &text, Icon 
     shown.append({title, text, icon, false});
 }
 
-bool RecordingMessenger::ask(const QString &title, const QString &text)
+bool RecordingMessenger::ask(const QString &title, const QString &text, Icon icon)
 {
-    shown.append({title, text, Icon::Question, true});
+    shown.append({title, text, icon, true});
     return answer;
 }
 

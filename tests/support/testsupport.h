@@ -23,7 +23,7 @@ public:
     };
 
     void inform(const QString &title, const QString &text, Icon icon) override;
-    bool ask(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &text, Icon icon = Icon::Question) override;
 
     QList<Shown> shown;
     bool answer = true; // what ask() returns
