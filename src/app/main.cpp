@@ -1,3 +1,7 @@
+#include "coursedata/catalogue.h"
+#include "coursedata/cipherkeys.h"
+#include "coursedata/database.h"
+#include "coursedata/fieldcodec.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
@@ -41,7 +45,11 @@ int main(int argc, char *argv[])
     Clock &clock = Clock::system();
     WidgetMessenger messenger;
     ShellState state;
-    AppContext context{settings, clock, messenger, state};
+    Databases databases;
+    CourseCatalogue catalogue(databases, messenger, CourseSecrets::coursePassword(&settings));
+    catalogue.bindVoiceNames();
+    const FieldCodec codec(&settings);
+    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec};
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);

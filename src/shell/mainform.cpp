@@ -96,6 +96,8 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     buildStatusBar();
     column->addWidget(findChild<QWidget *>(QStringLiteral("StatusBar")));
 
+    if (context.catalogue)
+        context.catalogue->bindCourseDatabases();
     if (context.databases) {
         m_lessonMenus = new LessonMenus(
             *context.databases,
