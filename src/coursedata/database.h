@@ -47,7 +47,10 @@ struct DbStatus
 // turns. A Query object belongs to the thread that uses it, but two Query objects on the
 // same name may live on different threads. disconnect() and a new binding never pull a
 // connection from under an open Query: the query keeps the old connection until it is
-// closed, and the next query connects afresh.
+// closed, and the next query connects afresh. Since the threads share a name's connection,
+// they also share its transaction: a BEGIN on "User_Data" takes in whatever a menu worker
+// reads meanwhile, so keep transactions on the workers' names short. copyTable() holds both
+// connections for its whole run.
 class Databases
 {
 public:
