@@ -10,6 +10,8 @@ class Databases;
 class FieldCodec;
 class IniFile;
 class Messenger;
+class SoundPlay;
+class SoundRecorder;
 
 // Program-wide values shared by the shell and the hosted module.
 struct ShellState
@@ -31,6 +33,9 @@ struct AppContext
     Databases *databases = nullptr;
     CourseCatalogue *catalogue = nullptr;
     const FieldCodec *codec = nullptr;
+    // The audio services: four players, and the recorder with its live spectrum.
+    SoundPlay *soundPlay = nullptr;
+    SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
 };
