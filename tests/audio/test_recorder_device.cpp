@@ -63,9 +63,23 @@ TEST(RecorderDevice, RecordsATonePlayedIntoTheNullSink)
     QProcess player;
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=nullsink"), wav});
     ASSERT_TRUE(player.waitForStarted(2000));
+    // Once the tone arrives (the live spectrum's feed sees it) and has played for a while,
+    // the volume slider halves the input level.
     QElapsedTimer waited;
     waited.start();
-    while (player.state() != QProcess::NotRunning && waited.elapsed() < 3500)
+    std::vector<float> newest(1024);
+    auto toneArrived = [&] {
+        const int n = recorder.spectrum().inputFeed().latest(newest.data(), int(newest.size()));
+        double energy = 0.0;
+        for (int i = 0; i < n; ++i)
+            energy += double(newest[std::size_t(i)]) * newest[std::size_t(i)];
+        return n > 0 && std::sqrt(energy / n) > 0.2;
+    };
+    while (!toneArrived() && waited.elapsed() < 1500)
+        runEventsFor(10);
+    runEventsFor(600);
+    recorder.SetChannelVolume(quint16(loopmic), 0, 50);
+    while (player.state() != QProcess::NotRunning && waited.elapsed() < 3000)
         runEventsFor(20);
     runEventsFor(150);
     EXPECT_EQ(recorder.GetState(), SoundRecorder::Recording);
@@ -75,6 +89,7 @@ TEST(RecorderDevice, RecordsATonePlayedIntoTheNullSink)
 
     ASSERT_EQ(finalised, std::vector<int>{SoundRecorder::FinalizedOk});
     ASSERT_GT(ticks.size(), 15u);
+    EXPECT_GT(recorder.spectrum().inputFeed().written(), 44100u);
     const PcmBuffer &pcm = recorder.recording();
     EXPECT_EQ(pcm.sampleRate, 44100);
     EXPECT_EQ(pcm.channels, 2);
@@ -91,19 +106,25 @@ TEST(RecorderDevice, RecordsATonePlayedIntoTheNullSink)
     ASSERT_GE(first, 0) << "the recording is silent";
     EXPECT_GT(last - first, 44100) << "less than a second of the tone arrived";
 
-    const std::int64_t mid = (first + last) / 2;
+    auto rmsOf = [&](std::int64_t from, std::int64_t to) {
+        double energy = 0.0;
+        for (std::int64_t f = from; f < to; ++f)
+            energy += std::pow(pcm.samples[std::size_t(2 * f)] / 32768.0, 2);
+        return std::sqrt(energy / double(to - from));
+    };
+    const std::int64_t quarter = (last - first) / 4;
+    EXPECT_NEAR(rmsOf(first, first + quarter), 0.5 / std::sqrt(2.0), 0.05);
+    EXPECT_NEAR(rmsOf(last - quarter, last), 0.25 / std::sqrt(2.0), 0.03);
+
+    const std::int64_t mid = first + quarter / 2;
     std::vector<float> window;
     int rising = 0;
-    double energy = 0.0;
     for (std::int64_t f = mid - SpectrumAnalyzer::kFftSize / 2; f < mid + SpectrumAnalyzer::kFftSize / 2;
          ++f) {
-        const float v = pcm.samples[std::size_t(2 * f)] / 32768.0f;
-        window.push_back(v);
-        energy += double(v) * v;
-        if (f > first && pcm.samples[std::size_t(2 * (f - 1))] < 0 && pcm.samples[std::size_t(2 * f)] >= 0)
+        window.push_back(pcm.samples[std::size_t(2 * f)] / 32768.0f);
+        if (pcm.samples[std::size_t(2 * (f - 1))] < 0 && pcm.samples[std::size_t(2 * f)] >= 0)
             ++rising;
     }
-    EXPECT_NEAR(std::sqrt(energy / double(window.size())), 0.5 / std::sqrt(2.0), 0.1);
     EXPECT_NEAR(rising * 44100.0 / double(window.size()), 440.0, 25.0);
     SpectrumAnalyzer analyzer;
     const auto levels = analyzer.analyse(window.data(), int(window.size()), 44100);
