@@ -1,6 +1,7 @@
 zv_gtest(test_recording
     ${CMAKE_CURRENT_SOURCE_DIR}/recording_fakeinput.h
     ${CMAKE_CURRENT_SOURCE_DIR}/test_recorder.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/test_recordingblock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/test_recordingformat.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/test_spectrum.cpp)
 # Records from the PulseAudio test server's loop-back microphone; skipped without it.
