@@ -57,7 +57,8 @@ class SoundRecorder : public QObject
     Q_OBJECT
 
 public:
-    // State codes. The modules stop the recorder by the code (see StopOperationFor).
+    // State codes. The modules stop the recorder by the code (see StopOperationFor); codes
+    // 6 and 8 … 10 are never produced, though the table still knows them.
     enum State : int
     {
         Idle = 0,       // no recording, nothing running
