@@ -35,6 +35,9 @@ stop_test_services() {
     for f in "$ZV_RUNTIME"/parec.pid "$ZV_RUNTIME"/xvfb.pid; do
         [[ -f $f ]] && kill "$(cat "$f")" 2>/dev/null || true
     done
-    pactl exit >/dev/null 2>&1 || pkill -u "$(id -u)" -x pulseaudio 2>/dev/null || true
+    # Only our own server: its pid file lives in our private runtime folder.
+    local pulse_pid
+    pulse_pid=$(cat "$ZV_RUNTIME/pulse/pid" 2>/dev/null || true)
+    pactl exit >/dev/null 2>&1 || { [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null; } || true
     rm -rf "$ZV_RUNTIME"
 }

@@ -1,6 +1,8 @@
 #include "mainform.h"
 
 #include "aboutform.h"
+#include "audio/playback.h"
+#include "backuprestore.h"
 #include "balloonhint.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
@@ -14,11 +16,13 @@
 #include "shelltext.h"
 #include "skin.h"
 #include "skincolors.h"
+#include "systemsetform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -107,6 +111,26 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
             this);
         connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
         connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
+    }
+
+    m_systemSetForm = new TSystemSetForm(context.settings, context.soundPlay, this);
+    askSaveFile = [this](const QString &title, const QString &start) {
+        return QFileDialog::getSaveFileName(this, title, start, QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    askOpenFile = [this](const QString &title, const QString &start) {
+        return QFileDialog::getOpenFileName(this, title, start);
+    };
+    connect(Backups_SpeedButton, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);
+    connect(Restore_SpeedButton, &QToolButton::clicked, this, &TMainForm::Restore_SpeedButtonClick);
+    if (context.soundPlay) {
+        const auto noDevice = [this] {
+            m_noSoundDevice = true;
+            StatusPanel0->setText(QStringLiteral("未找到声音设备，学习时将没有声音"));
+        };
+        connect(context.soundPlay, &SoundPlay::noSoundDevice, this, noDevice);
+        if (!context.soundPlay->hasSoundDevice())
+            noDevice();
     }
 
     m_buttonClickTimer = new Timer(context.clock, 100, this);
@@ -375,9 +399,6 @@ void TMainForm::updateButtonAvailability(TBarFrame *frame)
         case NavAction::MiniWord:
             available = hasModule(spec.module);
             break;
-        case NavAction::SystemSettings:
-            available = false; // the settings dialog is not part of this build yet
-            break;
         default:
             break;
         }
@@ -526,8 +547,10 @@ void TMainForm::navButtonClicked(int group, int index)
     case NavAction::OpenModule:
         openModule(spec.module);
         break;
-    case NavAction::MiniWord:       // disabled until the mini word window is part of the build
-    case NavAction::SystemSettings: // likewise the settings dialog
+    case NavAction::SystemSettings:
+        m_systemSetForm->showModalOver(WorkAreaPan);
+        break;
+    case NavAction::MiniWord: // disabled until the mini word window is part of the build
         break;
     case NavAction::Upgrade:
     case NavAction::None:
@@ -558,7 +581,8 @@ void TMainForm::showEvent(QShowEvent *event)
     const MainFormLogic::ShowResult r = m_logic.shown();
     TitleLab->setText(spacedTitle(Product::title()));
     setWindowTitle(Product::caption());
-    StatusPanel0->setText(QStringLiteral("欢迎使用Zorvani意大利语学习软件"));
+    if (!m_noSoundDevice)
+        StatusPanel0->setText(QStringLiteral("欢迎使用Zorvani意大利语学习软件"));
     ChangeSkinColor(r.skinColor);
     if (r.setMaximised)
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -609,4 +633,24 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::Backups_SpeedButtonClick()
+{
+    FirstPage_SpeedButtonClick();
+    BackupRestore backup(m_ctx);
+    const QString file =
+        askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
+                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
+    if (!file.isEmpty())
+        backup.backup(file);
+}
+
+void TMainForm::Restore_SpeedButtonClick()
+{
+    FirstPage_SpeedButtonClick();
+    BackupRestore restore(m_ctx);
+    const QString file = askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), restore.backupFolder());
+    if (!file.isEmpty())
+        restore.restore(file);
 }

@@ -10,6 +10,7 @@
 class Balloons;
 class HelpWindow;
 class LessonMenus;
+class TSystemSetForm;
 class NavigationBar;
 class QLabel;
 class QToolButton;
@@ -70,6 +71,14 @@ public:
     void MyFreeAndNil(ModuleFrame *&slot);
     void UpdateFrame();
 
+    // Backup and restore of the learner's library ("备份" / "恢复").
+    void Backups_SpeedButtonClick();
+    void Restore_SpeedButtonClick();
+    // The file dialogs of backup and restore, replaceable for tests: (title, start) → file.
+    std::function<QString(const QString &, const QString &)> askSaveFile;
+    std::function<QString(const QString &, const QString &)> askOpenFile;
+    TSystemSetForm *systemSetForm() const { return m_systemSetForm; }
+
     // The lesson menus (null when the program runs without its databases).
     LessonMenus *lessonMenus() const { return m_lessonMenus; }
 
@@ -116,4 +125,6 @@ private:
     ModuleFrame *m_currentFrame = nullptr;
     ModuleFrame *m_previousFrame = nullptr;
     LessonMenus *m_lessonMenus = nullptr;
+    TSystemSetForm *m_systemSetForm = nullptr;
+    bool m_noSoundDevice = false;
 };

@@ -5,11 +5,16 @@
 #include "shell/mainform.h"
 #include "shell/navbar.h"
 #include "shell/skin.h"
+#include "shell/systemsetform.h"
+
+#include "fakesoundplay.h"
 
 #include "testsupport.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -88,6 +93,8 @@ private slots:
     void groupFourFreesTheHostedModule();
     void unbuiltModulesAreDisabled();
     void alphabetLessonPlacement();
+    void systemSettingsPlaysSamplesAtTheirSliderTempo();
+    void backupAndRestoreButtonsReturnHomeFirst();
 };
 
 void TestMainForm::aboutFormClosesAfterFourSecondsWithOk()
@@ -367,6 +374,69 @@ void TestMainForm::alphabetLessonPlacement()
     QCOMPARE(form.currentFrame()->geometry(), QRect(98, 37, 804, 626));
     form.openModule(ModuleKind::UserWords);
     QCOMPARE(form.currentFrame()->geometry(), QRect(5, 5, 990, 690));
+}
+
+void TestMainForm::systemSettingsPlaysSamplesAtTheirSliderTempo()
+{
+    TestProgram program;
+    program.settings.write(SS::Tempo, 20);
+    program.writeFile(QStringLiteral("data/Chi.mp3"), "not played for real");
+    FakeSoundPlay sound;
+    TSystemSetForm form(program.settings, &sound);
+    form.prepare();
+    QCOMPARE(form.foreignSpeed()->value(), 20);
+    QCOMPARE(form.chineseSpeed()->value(), 20);
+
+    form.chineseSpeed()->setValue(-50);
+    form.chineseTest()->click();
+    QCOMPARE(
+        sound.log,
+        (QStringList{QStringLiteral("Stop 0"), QStringLiteral("Close 0"), QStringLiteral("SetTempo 0 -50"),
+                     QStringLiteral("LoadFile 0 ") + program.folder() + QStringLiteral("data/Chi.mp3"),
+                     QStringLiteral("Play 0")}));
+    // No foreign sample in this folder: the test stops the player and stays silent.
+    sound.log.clear();
+    form.foreignTest()->click();
+    QCOMPARE(sound.log, (QStringList{QStringLiteral("Stop 0"), QStringLiteral("Close 0"),
+                                     QStringLiteral("SetTempo 0 20")}));
+
+    // Closing stops the sample; the next showing starts again from "Tempo".
+    sound.log.clear();
+    form.reject();
+    QCOMPARE(sound.log, (QStringList{QStringLiteral("Stop 0"), QStringLiteral("Close 0")}));
+    form.prepare();
+    QCOMPARE(form.chineseSpeed()->value(), 20);
+}
+
+void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    QStringList asked;
+    form.askSaveFile = [&](const QString &title, const QString &start) {
+        asked << title << start;
+        return QString(); // cancelled
+    };
+    form.askOpenFile = form.askSaveFile;
+    form.openModule(ModuleKind::WordReview);
+    form.Backups_SpeedButton->click();
+    QVERIFY(!form.currentFrame());
+    QCOMPARE(log.last(), QStringLiteral("release WordFrame02"));
+    QCOMPARE(asked[0], QStringLiteral("Zorvani意大利语资料备份"));
+    QVERIFY(asked[1].startsWith(program.folder() + QStringLiteral("Backup/Zorvani意大利语资料备份(")));
+    QVERIFY(!program.settings.hasKey(QStringLiteral("SystemSet"),
+                                     QStringLiteral("BackupPath"))); // cancel writes nothing
+
+    form.openModule(ModuleKind::WordReview);
+    form.Restore_SpeedButton->click();
+    QVERIFY(!form.currentFrame());
+    QCOMPARE(asked[2], QStringLiteral("Zorvani意大利语资料恢复"));
+    QCOMPARE(asked[3], program.folder() + QStringLiteral("Backup"));
+    QVERIFY(program.messenger.shown.isEmpty());
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,139 @@
+#include "backuprestore.h"
+
+#include "appcontext.h"
+#include "coursedata/catalogue.h"
+#include "coursedata/cipherkeys.h"
+#include "coursedata/database.h"
+#include "messenger.h"
+#include "settings/inifile.h"
+#include "settings/programfolder.h"
+#include "settings/settingskeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Writes the copy to a temporary file beside the target and renames it over the target in
+// one step, so the target is always either the old file or the complete new one.
+bool copyAtomically(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+} // namespace
+
+BackupRestore::BackupRestore(AppContext &context)
+    : m_ctx(context)
+{
+}
+
+QString BackupRestore::backupFolder() const
+{
+    const QString stored = m_ctx.settings.read(Keys::SystemSet::BackupPath);
+    return stored.isEmpty() ? ProgramFolder::path() + QStringLiteral("Backup") : stored;
+}
+
+QString BackupRestore::defaultFileName(const QDate &date)
+{
+    return QStringLiteral("Zorvani意大利语资料备份(") + date.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(").dat");
+}
+
+QString BackupRestore::collisionName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = info.path() + u'/' + info.completeBaseName();
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString BackupRestore::userDatabaseFile() const
+{
+    return ProgramFolder::file(QStringLiteral("Data/u_Data.dat"));
+}
+
+QString BackupRestore::safetyCopyFile() const
+{
+    return backupFolder() + QStringLiteral("/恢复前的用户资料.dat");
+}
+
+void BackupRestore::closeUserDatabase()
+{
+    if (m_ctx.databases)
+        m_ctx.databases->disconnect(DbName::UserData);
+}
+
+BackupRestore::Result BackupRestore::backup(const QString &target)
+{
+    const QString folder = backupFolder();
+    QString destination = target;
+    if (QFileInfo::exists(target)) {
+        const bool replace =
+            m_ctx.messenger.ask(Product::hintTitle(), QStringLiteral("备份文件已经存在，是否进行覆盖？"));
+        if (!replace)
+            destination = collisionName(target);
+    }
+    m_ctx.settings.write(Keys::SystemSet::BackupPath, folder);
+    closeUserDatabase();
+    if (!copyAtomically(userDatabaseFile(), destination))
+        return Result::Failed;
+    m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("用户单词、句子资料已经备份完"));
+    return Result::Done;
+}
+
+bool BackupRestore::isUserDatabase(const QString &file) const
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    Databases probe;
+    const QString name = QStringLiteral("Restore_Check");
+    probe.bind(name, file, CourseSecrets::coursePassword(&m_ctx.settings));
+    for (const char *table : {"TB_cUnit", "TB_cLesson", "TB_jUnit", "TB_jLesson", "TB_Word", "TB_Sentence"}) {
+        DbStatus status;
+        if (!probe.tableExists(name, QString::fromLatin1(table), &status) || !status.ok())
+            return false;
+    }
+    return true;
+}
+
+BackupRestore::Result BackupRestore::restore(const QString &source)
+{
+    if (!isUserDatabase(source)) {
+        m_ctx.messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("所选文件不是『Zorvani意大利语』的用户资料备份文件，没有进行恢复。"),
+            Messenger::Icon::Warning);
+        return Result::NotAUserDatabase;
+    }
+    closeUserDatabase();
+    const QString current = userDatabaseFile();
+    if (QFileInfo::exists(current)) {
+        QDir().mkpath(backupFolder());
+        copyAtomically(current, safetyCopyFile());
+    }
+    if (!copyAtomically(source, current)) {
+        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("恢复没有完成，用户资料保持原样。"),
+                               Messenger::Icon::Warning);
+        return Result::Failed;
+    }
+    m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("用户单词、句子资料已经恢复完"));
+    return Result::Done;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class IniFile;
+class QPushButton;
+class QSlider;
+class SoundPlay;
+
+// "系统设置": how the program speaks the two languages, with a sample of each at a chosen
+// speed. It stores nothing; every showing starts from "SystemSet"/"Tempo".
+class TSystemSetForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `soundPlay` may be null (no audio): the test buttons are then silent.
+    TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget *parent = nullptr);
+
+    // Fills the fixed content and shows the dialog modally, centred over `area`.
+    int showModalOver(QWidget *area);
+    // The fixed content and the sliders at "Tempo"; done by showModalOver.
+    void prepare();
+
+    QSlider *foreignSpeed() const { return m_speed[0]; }
+    QSlider *chineseSpeed() const { return m_speed[1]; }
+    QPushButton *foreignTest() const { return m_test[0]; }
+    QPushButton *chineseTest() const { return m_test[1]; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void playSample(int group);
+
+    IniFile &m_settings;
+    SoundPlay *m_soundPlay;
+    QSlider *m_speed[2];
+    QPushButton *m_test[2];
+    QPushButton *m_cancel;
+};

@@ -1,0 +1,153 @@
+#include "coursedata/catalogue.h"
+#include "coursedata/cipherkeys.h"
+#include "coursedata/schema.h"
+#include "settings/settingskeys.h"
+#include "shell/backuprestore.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BackupRestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program.context.databases = &db;
+        QDir().mkpath(program.folder() + QStringLiteral("data"));
+        QDir().mkpath(program.folder() + QStringLiteral("Backup"));
+        makeLibrary(program.folder() + QStringLiteral("data/u_Data.dat"), QStringLiteral("当前的单元"));
+        db.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
+                CourseSecrets::coursePassword(nullptr));
+    }
+
+    // A user database with one unit of the given name.
+    void makeLibrary(const QString &file, const QString &unit)
+    {
+        Databases maker;
+        maker.bind(QStringLiteral("x"), file, CourseSecrets::coursePassword(nullptr),
+                   Databases::Open::CreateIfMissing);
+        ASSERT_TRUE(Schema::create(maker, QStringLiteral("x"), Schema::Store::User).ok());
+        Query q(maker, QStringLiteral("x"),
+                QStringLiteral("insert into TB_cUnit (Book, Unit) values ('用户词库', :u)"));
+        q.bind(QStringLiteral(":u"), unit);
+        ASSERT_TRUE(q.exec().ok());
+    }
+
+    QString unitInLibrary()
+    {
+        Query q(db, DbName::UserData, QStringLiteral("select Unit From TB_cUnit"));
+        if (!q.open().ok() || !q.next())
+            return QStringLiteral("<unreadable>");
+        return q.text(QStringLiteral("Unit"));
+    }
+
+    QStringList backups() const
+    {
+        return QDir(program.folder() + QStringLiteral("Backup")).entryList(QDir::Files, QDir::Name);
+    }
+
+    TestProgram program;
+    Databases db;
+};
+
+TEST_F(BackupRestoreTest, FirstBackupStoresTheFolderWithoutTrailingSeparator)
+{
+    BackupRestore br(program.context);
+    EXPECT_EQ(br.backupFolder(), program.folder() + QStringLiteral("Backup"));
+    EXPECT_EQ(BackupRestore::defaultFileName(QDate(2026, 3, 7)),
+              QStringLiteral("Zorvani意大利语资料备份(20260307).dat"));
+    const QString target = br.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate(2026, 3, 7));
+    ASSERT_EQ(br.backup(target), BackupRestore::Result::Done);
+    EXPECT_EQ(program.settings.read(Keys::SystemSet::BackupPath),
+              program.folder() + QStringLiteral("Backup"));
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/") + BackupRestore::defaultFileName(QDate(2026, 3, 7))),
+              program.readFile(QStringLiteral("data/u_Data.dat")));
+    ASSERT_EQ(program.messenger.shown.size(), 1);
+    EXPECT_EQ(program.messenger.shown[0].text, QStringLiteral("用户单词、句子资料已经备份完"));
+}
+
+TEST_F(BackupRestoreTest, SecondBackupSameDayNoKeepsBothYesReplaces)
+{
+    BackupRestore br(program.context);
+    const QString target = br.backupFolder() + QStringLiteral("/b.dat");
+    program.writeFile(QStringLiteral("Backup/b.dat"), "older backup");
+
+    program.messenger.answer = false;
+    ASSERT_EQ(br.backup(target), BackupRestore::Result::Done);
+    EXPECT_EQ(program.messenger.shown[0].text, QStringLiteral("备份文件已经存在，是否进行覆盖？"));
+    EXPECT_EQ(backups(), (QStringList{QStringLiteral("b (2).dat"), QStringLiteral("b.dat")}));
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/b.dat")), QByteArray("older backup"));
+    br.backup(target);
+    EXPECT_TRUE(backups().contains(QStringLiteral("b (3).dat")));
+
+    program.messenger.answer = true;
+    ASSERT_EQ(br.backup(target), BackupRestore::Result::Done);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/b.dat")),
+              program.readFile(QStringLiteral("data/u_Data.dat")));
+    EXPECT_EQ(backups().size(), 3);
+}
+
+TEST_F(BackupRestoreTest, RestoringSomethingElseChangesNothing)
+{
+    const QByteArray before = program.readFile(QStringLiteral("data/u_Data.dat"));
+    program.writeFile(QStringLiteral("Backup/notes.txt"), "just some text, not a database");
+    // A real database, but another password: not one of ours.
+    Databases other;
+    other.bind(QStringLiteral("o"), program.folder() + QStringLiteral("Backup/other.dat"), "another password",
+               Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(other, QStringLiteral("o"), Schema::Store::User).ok());
+    other.disconnect(QStringLiteral("o"));
+    // One of ours, but a course catalogue rather than a library.
+    Databases menu;
+    menu.bind(QStringLiteral("m"), program.folder() + QStringLiteral("Backup/menu.dat"),
+              CourseSecrets::coursePassword(nullptr), Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(menu, QStringLiteral("m"), Schema::Store::Menu).ok());
+    menu.disconnect(QStringLiteral("m"));
+
+    BackupRestore br(program.context);
+    for (const char *name : {"notes.txt", "other.dat", "menu.dat", "missing.dat"}) {
+        program.messenger.shown.clear();
+        EXPECT_EQ(br.restore(program.folder() + QStringLiteral("Backup/") + QLatin1String(name)),
+                  BackupRestore::Result::NotAUserDatabase)
+            << name;
+        ASSERT_EQ(program.messenger.shown.size(), 1) << name;
+        EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Warning);
+    }
+    EXPECT_EQ(program.readFile(QStringLiteral("data/u_Data.dat")), before);
+    EXPECT_EQ(unitInLibrary(), QStringLiteral("当前的单元"));
+}
+
+TEST_F(BackupRestoreTest, RestoringABackupBringsItsWordsBackAndKeepsASafetyCopy)
+{
+    BackupRestore br(program.context);
+    const QString backup = program.folder() + QStringLiteral("Backup/old.dat");
+    makeLibrary(backup, QStringLiteral("备份里的单元"));
+    EXPECT_EQ(unitInLibrary(), QStringLiteral("当前的单元")); // connected before the restore
+    const QByteArray before = program.readFile(QStringLiteral("data/u_Data.dat"));
+
+    ASSERT_EQ(br.restore(backup), BackupRestore::Result::Done);
+    EXPECT_EQ(unitInLibrary(), QStringLiteral("备份里的单元"));
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料.dat")), before);
+    // Nothing half-written is left beside the library.
+    EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
+              QStringList{QStringLiteral("u_Data.dat")});
+}
+
+TEST(BackupRestoreNames, CollisionNamesCountUp)
+{
+    TestProgram program;
+    program.writeFile(QStringLiteral("a.dat"), "1");
+    EXPECT_EQ(BackupRestore::collisionName(program.folder() + QStringLiteral("a.dat")),
+              program.folder() + QStringLiteral("a (2).dat"));
+    program.writeFile(QStringLiteral("a (2).dat"), "2");
+    EXPECT_EQ(BackupRestore::collisionName(program.folder() + QStringLiteral("a.dat")),
+              program.folder() + QStringLiteral("a (3).dat"));
+}
+
+} // namespace
