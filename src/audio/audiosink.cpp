@@ -1,0 +1,153 @@
+#include "audiosink.h"
+
+#include "mixer.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+constexpr int kBytesPerFrame = Mixer::kChannels * int(sizeof(std::int16_t));
+// How often the audio thread tops up the device's buffer.
+constexpr int kFeedMs = 5;
+
+} // namespace
+
+// Lives on the audio thread and owns everything the device touches there. Push mode: a
+// timer tops the sink's buffer up with whatever it has room for. (Qt's pull mode asks in
+// fixed 20 ms pieces and stalls when a small buffer's pre-buffering mark is not a whole
+// number of pieces.)
+class DeviceOutputWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::atomic<std::int64_t> taken{0};
+
+    bool open(const QAudioDevice &device, PcmSource *source, int bufferMs)
+    {
+        m_source = source;
+        QAudioFormat format;
+        format.setSampleRate(Mixer::kSampleRate);
+        format.setChannelCount(Mixer::kChannels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        m_sink = new QAudioSink(device, format, this);
+        m_sink->setBufferSize(Mixer::kSampleRate * bufferMs / 1000 * kBytesPerFrame);
+        connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError && !m_closing)
+                emit failed();
+        });
+        m_io = m_sink->start();
+        if (!m_io || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+            close();
+            return false;
+        }
+        m_buffer.resize(std::size_t(std::max<qsizetype>(m_sink->bufferSize(), 1 << 16)));
+        m_timer = new QTimer(this);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(kFeedMs);
+        connect(m_timer, &QTimer::timeout, this, &DeviceOutputWorker::feed);
+        m_timer->start();
+        feed();
+        return true;
+    }
+
+    void close()
+    {
+        m_closing = true;
+        delete m_timer;
+        m_timer = nullptr;
+        if (m_sink) {
+            m_sink->stop();
+            delete m_sink;
+            m_sink = nullptr;
+        }
+        m_io = nullptr;
+        m_closing = false;
+    }
+
+signals:
+    void failed();
+
+private:
+    void feed()
+    {
+        const qsizetype room = m_sink->bytesFree() / kBytesPerFrame * kBytesPerFrame;
+        if (room <= 0)
+            return;
+        if (std::size_t(room) > m_buffer.size())
+            m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
+        const int frames = int(room / kBytesPerFrame);
+        m_source->pull(reinterpret_cast<std::int16_t *>(m_buffer.data()), frames);
+        m_io->write(m_buffer.data(), room);
+        taken.fetch_add(frames, std::memory_order_relaxed);
+    }
+
+    PcmSource *m_source = nullptr;
+    QAudioSink *m_sink = nullptr;
+    QIODevice *m_io = nullptr;
+    QTimer *m_timer = nullptr;
+    std::vector<char> m_buffer;
+    bool m_closing = false;
+};
+
+DeviceOutput::DeviceOutput(int bufferMs, QObject *parent)
+    : AudioOutput(parent)
+    , m_bufferMs(bufferMs)
+{
+    m_thread.setObjectName(QStringLiteral("audio output"));
+}
+
+DeviceOutput::~DeviceOutput()
+{
+    stop();
+}
+
+bool DeviceOutput::start(PcmSource *source)
+{
+    stop();
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return false;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return false;
+    m_deviceName = device.description();
+
+    m_thread.start(QThread::TimeCriticalPriority);
+    m_worker = new DeviceOutputWorker;
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &DeviceOutputWorker::failed, this, &AudioOutput::failed, Qt::QueuedConnection);
+    bool opened = false;
+    const int bufferMs = m_bufferMs;
+    QMetaObject::invokeMethod(
+        m_worker, [&] { opened = m_worker->open(device, source, bufferMs); }, Qt::BlockingQueuedConnection);
+    if (!opened)
+        stop();
+    return opened;
+}
+
+void DeviceOutput::stop()
+{
+    if (!m_worker)
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->close(); }, Qt::BlockingQueuedConnection);
+    // The worker is deleted on its own thread as that thread finishes.
+    m_thread.quit();
+    m_thread.wait();
+    m_worker = nullptr;
+}
+
+std::int64_t DeviceOutput::framesTaken() const
+{
+    return m_worker ? m_worker->taken.load(std::memory_order_relaxed) : 0;
+}
+
+#include "audiosink.moc"

@@ -1,0 +1,20 @@
+# Playback, decoding, mixing, tempo, waveform pictures and audio file conversion.
+set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+add_library(zv_playbacktestsounds STATIC ${_dir}/playbacktestsounds.cpp ${_dir}/playbacktestsounds.h)
+target_link_libraries(zv_playbacktestsounds PUBLIC zv_core GTest::gtest)
+
+zv_gtest(test_playback
+    ${_dir}/test_decoder.cpp
+    ${_dir}/test_mixer.cpp
+    ${_dir}/test_playback.cpp
+    ${_dir}/test_soundfield.cpp
+    ${_dir}/test_wave.cpp)
+target_link_libraries(test_playback PRIVATE zv_playbacktestsounds)
+
+zv_gtest(test_audiofile ${_dir}/test_audiofile.cpp)
+target_link_libraries(test_audiofile PRIVATE zv_playbacktestsounds)
+
+# Plays through the real device; skipped unless ZV_TEST_PULSE=1 (test.sh's PulseAudio).
+zv_gtest(test_playbackdevice ${_dir}/test_playbackdevice.cpp)
+target_link_libraries(test_playbackdevice PRIVATE zv_playbacktestsounds)
+unset(_dir)
