@@ -1,3 +1,7 @@
+#include "audio/audioinputqt.h"
+#include "audio/effects.h"
+#include "audio/playback.h"
+#include "audio/recorder.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
@@ -37,19 +41,33 @@ int main(int argc, char *argv[])
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::chinese(14));
 
-    // What the start-up window prepares, in this order: the settings, the skin, the work folder.
+    // What the start-up window prepares, in this order: the settings, the skin, the audio
+    // services, the voice-name database, the work folder.
     IniFile settings(ProgramFolder::file(QStringLiteral("Config.ini")));
     Skin::instance().apply(settings.read(Keys::SystemSet::SkinColor));
-    emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
 
     Clock &clock = Clock::system();
+    PlaybackService soundPlay(clock);
+    QtAudioInput audioInput;
+    SoundRecorder recorder(audioInput, clock);
+    recorder.Init();
+    // The learner hears their own recording on player 2, apart from the study sounds.
+    recorder.SetPlayback({[&soundPlay](const PcmBuffer &recording) {
+                              soundPlay.Stop(2);
+                              soundPlay.LoadRecording(2, recording);
+                              soundPlay.Play(2);
+                          },
+                          [&soundPlay] { soundPlay.Stop(2); },
+                          [&soundPlay] { return soundPlay.GetState(2) != 0; }});
     WidgetMessenger messenger;
     ShellState state;
     Databases databases;
     CourseCatalogue catalogue(databases, messenger, CourseSecrets::coursePassword(&settings));
     catalogue.bindVoiceNames();
+    emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
     const FieldCodec codec(&settings);
-    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec};
+    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec, &soundPlay, &recorder};
+    context.playEffect = [&soundPlay](int player, const QString &file) { EffectSound::play(soundPlay, player, file); };
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
@@ -58,6 +76,7 @@ int main(int argc, char *argv[])
 
     TMainForm mainForm(context, &aboutForm);
     messenger.setParent(&mainForm);
+    soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
     return QApplication::exec();
 }
