@@ -277,7 +277,8 @@ bool AudioFileWriter::WriteBlock(const QByteArray &block)
     if (m_inRate == m_rate && m_inChannels == m_channels)
         return encode(pcm, frames);
     if (!m_converter)
-        m_converter = std::make_unique<PcmConverter>(m_inRate, m_inChannels, m_rate, m_channels);
+        m_converter = std::make_unique<PcmConverter>(m_inRate, m_inChannels, m_rate, m_channels,
+                                                     PcmConverter::Quality::Fine);
     m_converted.clear();
     m_converter->convert(pcm, frames, m_converted);
     return encode(m_converted.data(), std::int64_t(m_converted.size()) / m_channels);

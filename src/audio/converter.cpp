@@ -7,13 +7,11 @@
 
 namespace {
 
-// Medium sinc: clean enough for speech at a fraction of the best converter's cost.
-constexpr int kConverterType = SRC_SINC_MEDIUM_QUALITY;
 constexpr std::int64_t kSlice = 8192; // input frames per libsamplerate call
 
 } // namespace
 
-PcmConverter::PcmConverter(int inRate, int inChannels, int outRate, int outChannels)
+PcmConverter::PcmConverter(int inRate, int inChannels, int outRate, int outChannels, Quality quality)
     : m_inRate(inRate)
     , m_inChannels(inChannels)
     , m_outRate(outRate)
@@ -24,7 +22,8 @@ PcmConverter::PcmConverter(int inRate, int inChannels, int outRate, int outChann
         return;
     if (inRate != outRate) {
         int error = 0;
-        m_src = src_new(kConverterType, m_workChannels, &error);
+        m_src = src_new(quality == Quality::Fine ? SRC_SINC_MEDIUM_QUALITY : SRC_SINC_FASTEST, m_workChannels,
+                        &error);
         if (!m_src)
             return;
     }
@@ -138,7 +137,7 @@ void PcmConverter::finish(std::vector<std::int16_t> &out)
     resample(none, 0, true, out);
 }
 
-PcmBuffer PcmConverter::convert(const PcmBuffer &in, int outRate, int outChannels)
+PcmBuffer PcmConverter::convert(const PcmBuffer &in, int outRate, int outChannels, Quality quality)
 {
     PcmBuffer result;
     result.sampleRate = outRate;
@@ -147,7 +146,7 @@ PcmBuffer PcmConverter::convert(const PcmBuffer &in, int outRate, int outChannel
         result.samples = in.samples;
         return result;
     }
-    PcmConverter converter(in.sampleRate, in.channels, outRate, outChannels);
+    PcmConverter converter(in.sampleRate, in.channels, outRate, outChannels, quality);
     result.samples.reserve(std::size_t(double(in.frames()) * outRate / std::max(1, in.sampleRate) + 64) *
                            std::size_t(outChannels));
     converter.convert(in.samples.data(), in.frames(), result.samples);

@@ -17,7 +17,16 @@ struct SRC_STATE_tag;
 class PcmConverter
 {
 public:
-    PcmConverter(int inRate, int inChannels, int outRate, int outChannels);
+    // Fast (libsamplerate's fastest sinc) for sounds loaded on the user-interface thread
+    // just before they play; Fine (its medium sinc, about twice the cost, a wider pass
+    // band) for files the learner keeps.
+    enum class Quality
+    {
+        Fast,
+        Fine,
+    };
+
+    PcmConverter(int inRate, int inChannels, int outRate, int outChannels, Quality quality = Quality::Fast);
     ~PcmConverter();
     PcmConverter(const PcmConverter &) = delete;
     PcmConverter &operator=(const PcmConverter &) = delete;
@@ -34,7 +43,8 @@ public:
     void finish(std::vector<std::int16_t> &out);
 
     // A whole buffer at once.
-    static PcmBuffer convert(const PcmBuffer &in, int outRate, int outChannels);
+    static PcmBuffer convert(const PcmBuffer &in, int outRate, int outChannels,
+                             Quality quality = Quality::Fast);
 
 private:
     void mapChannels(const std::int16_t *in, std::int64_t frames, int toChannels,

@@ -4,6 +4,7 @@ add_library(zv_playbacktestsounds STATIC ${_dir}/playbacktestsounds.cpp ${_dir}/
 target_link_libraries(zv_playbacktestsounds PUBLIC zv_core GTest::gtest)
 
 zv_gtest(test_playback
+    ${_dir}/test_converter.cpp
     ${_dir}/test_decoder.cpp
     ${_dir}/test_mixer.cpp
     ${_dir}/test_playback.cpp

@@ -363,6 +363,33 @@ TEST_F(Playback, DeviceFailureMidSoundSwitchesToSilence)
     EXPECT_EQ(done, std::vector<int>{3});
 }
 
+// The real device layer on a machine without a sound server: the service notices at
+// start-up and keeps time on the silent output.
+TEST(PlaybackWithoutServer, DefaultDeviceFallsBackToTheSilentOutput)
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/zorvani-no-sound-server");
+    TestProgram program;
+    PlaybackService service(program.clock);
+    int noDevice = 0;
+    int done = 0;
+    QObject::connect(&service, &SoundPlay::noSoundDevice, &service, [&] { ++noDevice; });
+    QObject::connect(&service, &SoundPlay::SoundPlaybackDone, &service, [&](int) { ++done; });
+    service.start();
+    EXPECT_FALSE(service.hasSoundDevice());
+    EXPECT_EQ(noDevice, 1);
+    ASSERT_TRUE(service.LoadRecording(0, TestSounds::tone(44100, 2, 500, 300, 8000)));
+    service.Play(0);
+    program.clock.advance(480);
+    EXPECT_EQ(done, 0);
+    program.clock.advance(40);
+    EXPECT_EQ(done, 1);
+    if (saved.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
+}
+
 TEST_F(Playback, VolumeAndTempoAreClamped)
 {
     service->SetVolume(0, 150);
