@@ -60,8 +60,10 @@ void NavButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r, 7, 7);
     }
     const int offset = isDown() ? 1 : 0;
-    icon().paint(&p, QRect(14 + offset, 8 + offset, kIconSize, kIconSize));
-    p.setPen(palette().color(QPalette::ButtonText));
+    const bool enabled = isEnabled();
+    icon().paint(&p, QRect(14 + offset, 8 + offset, kIconSize, kIconSize), Qt::AlignCenter,
+                 enabled ? QIcon::Normal : QIcon::Disabled);
+    p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.setFont(font());
     p.drawText(QRect(14 + offset, 8 + kIconSize + 2 + offset, width() - 20, 24),
                Qt::AlignLeft | Qt::AlignVCenter, text());
