@@ -2,6 +2,8 @@
 #include "audio/effects.h"
 #include "audio/playback.h"
 #include "audio/recorder.h"
+#include "audio/spectrum.h"
+#include "audio/spectrumfeed.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
@@ -21,6 +23,27 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+
+namespace {
+
+// What the learner's recording sounds like as it plays back shows in the live spectrum.
+class SpectrumTap final : public MixerTap
+{
+public:
+    explicit SpectrumTap(SpectrumFeed &feed)
+        : m_feed(feed)
+    {
+    }
+    void mixed(const std::int16_t *interleaved, std::int64_t frames, int channels, int sampleRate) override
+    {
+        m_feed.push(interleaved, frames, channels, sampleRate);
+    }
+
+private:
+    SpectrumFeed &m_feed;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -59,6 +82,8 @@ int main(int argc, char *argv[])
                           },
                           [&soundPlay] { soundPlay.Stop(2); },
                           [&soundPlay] { return soundPlay.GetState(2) != 0; }});
+    SpectrumTap spectrumTap(recorder.spectrum().playbackFeed());
+    soundPlay.setTap(2, &spectrumTap);
     WidgetMessenger messenger;
     ShellState state;
     Databases databases;
