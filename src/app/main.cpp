@@ -103,5 +103,7 @@ int main(int argc, char *argv[])
     messenger.setParent(&mainForm);
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    soundPlay.setTap(2, nullptr); // the tap goes before the service that calls it
+    return result;
 }

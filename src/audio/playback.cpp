@@ -41,7 +41,11 @@ void PlaybackService::switchToSilent()
 {
     if (!m_hasDevice)
         return;
-    m_output->stop();
+    // The failed output may be the sender of the signal that brought us here.
+    AudioOutput *failed = m_output.release();
+    failed->disconnect(this);
+    failed->stop();
+    failed->deleteLater();
     m_output = std::make_unique<SilentOutput>(m_clock);
     m_output->start(&m_mixer);
     m_hasDevice = false;
