@@ -70,10 +70,13 @@ int main(int argc, char *argv[])
     Skin::instance().apply(settings.read(Keys::SystemSet::SkinColor));
 
     Clock &clock = Clock::system();
-    PlaybackService soundPlay(clock);
     QtAudioInput audioInput;
     SoundRecorder recorder(audioInput, clock);
     recorder.Init();
+    // Declared before the playback service so that it outlives the mixer that calls it.
+    SpectrumTap spectrumTap(recorder.spectrum().playbackFeed());
+    PlaybackService soundPlay(clock);
+    soundPlay.setTap(2, &spectrumTap);
     // The learner hears their own recording on player 2, apart from the study sounds.
     recorder.SetPlayback({[&soundPlay](const PcmBuffer &recording) {
                               soundPlay.Stop(2);
@@ -82,8 +85,6 @@ int main(int argc, char *argv[])
                           },
                           [&soundPlay] { soundPlay.Stop(2); },
                           [&soundPlay] { return soundPlay.GetState(2) != 0; }});
-    SpectrumTap spectrumTap(recorder.spectrum().playbackFeed());
-    soundPlay.setTap(2, &spectrumTap);
     WidgetMessenger messenger;
     ShellState state;
     Databases databases;
@@ -103,7 +104,5 @@ int main(int argc, char *argv[])
     messenger.setParent(&mainForm);
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
-    const int result = QApplication::exec();
-    soundPlay.setTap(2, nullptr); // the tap goes before the service that calls it
-    return result;
+    return QApplication::exec();
 }
