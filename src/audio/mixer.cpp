@@ -3,6 +3,7 @@
 #include "tempo.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -76,8 +77,14 @@ void Mixer::setVolume(int player, int volume)
 
 void Mixer::setTap(int player, MixerTap *tap)
 {
-    if (player >= 0 && player < kPlayers)
-        m_tap[std::size_t(player)].store(tap, std::memory_order_release);
+    if (player < 0 || player >= kPlayers)
+        return;
+    // Sequentially consistent on both sides: once the new pointer is stored and the audio
+    // thread is seen outside a tap, it can only pick up the new one. The wait is a tap call
+    // long at most.
+    m_tap[std::size_t(player)].store(tap);
+    while (m_tapping.load())
+        std::this_thread::yield();
 }
 
 std::vector<Mixer::Finished> Mixer::collect()
@@ -146,8 +153,12 @@ void Mixer::pull(std::int16_t *out, int frames)
             }
             for (int i = 0; i < got * kChannels; ++i)
                 m_sum[std::size_t(i)] += samples[i];
-            if (MixerTap *tap = m_tap[std::size_t(p)].load(std::memory_order_acquire); tap && got > 0)
-                tap->mixed(samples, got, kChannels, kSampleRate);
+            if (got > 0) {
+                m_tapping.store(true);
+                if (MixerTap *tap = m_tap[std::size_t(p)].load())
+                    tap->mixed(samples, got, kChannels, kSampleRate);
+                m_tapping.store(false, std::memory_order_release);
+            }
             if (voice->reader->atEnd()) {
                 voice->reachedEnd = true;
                 retire(voice);

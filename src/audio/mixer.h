@@ -68,8 +68,8 @@ public:
     void stop(int player);
     // User-interface thread. 0 … 100, applied from the next pull on.
     void setVolume(int player, int volume);
-    // User-interface thread. The tap must outlive the mixer, or be removed while no
-    // output pulls.
+    // User-interface thread. Returns once the audio thread is no longer inside the tap it
+    // replaces, so the caller may destroy that tap afterwards (setTap(player, nullptr)).
     void setTap(int player, MixerTap *tap);
     // User-interface thread. Frees the voices the audio thread has finished with and says
     // which they were, in the order they finished.
@@ -92,6 +92,7 @@ private:
     std::array<std::atomic<quint64>, kPlayers> m_stopUpTo{};
     std::array<std::atomic<int>, kPlayers> m_gain{};
     std::array<std::atomic<MixerTap *>, kPlayers> m_tap{};
+    std::atomic<bool> m_tapping{false}; // the audio thread is inside a tap
     SpscQueue<Voice *, 64> m_finished;
 
     // Audio thread only.

@@ -130,7 +130,8 @@ public:
     void SetWaveColours(int player, QRgb background, QRgb foreground) override;
     bool hasSoundDevice() const override { return m_hasDevice; }
 
-    // Lets `tap` see what `player` hands to the device; see MixerTap.
+    // Lets `tap` see what `player` hands to the device; see MixerTap. Returns once the
+    // previous tap is no longer called: setTap(player, nullptr) before the tap goes.
     void setTap(int player, MixerTap *tap) { m_mixer.setTap(player, tap); }
     const AudioOutput *output() const { return m_output.get(); }
     // The open sound of a player in the mixer's format; null when none.

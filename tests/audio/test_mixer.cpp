@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -159,6 +162,40 @@ TEST(MixerVoices, TapSeesOnlyItsPlayerAtItsVolume)
     EXPECT_EQ(tap.channels, 2);
     EXPECT_EQ(tap.sampleRate, 44100);
     EXPECT_EQ(tap.peak, 4000);
+}
+
+// Removing a tap waits until the audio thread has left it, so the tap may then be
+// destroyed. Here the "audio thread" sits inside the tap while another thread removes it.
+TEST(MixerVoices, RemovingATapWaitsUntilTheAudioThreadHasLeftIt)
+{
+    struct SlowTap : MixerTap
+    {
+        Mixer *mixer = nullptr;
+        std::atomic<bool> removed{false};
+        bool removedWhileInside = false;
+        std::thread remover;
+        void mixed(const std::int16_t *, std::int64_t, int, int) override
+        {
+            if (remover.joinable())
+                return;
+            remover = std::thread([this] {
+                mixer->setTap(0, nullptr);
+                removed = true;
+            });
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            while (std::chrono::steady_clock::now() < until)
+                removedWhileInside = removedWhileInside || removed.load();
+        }
+    };
+    Mixer mixer;
+    SlowTap tap;
+    tap.mixer = &mixer;
+    mixer.setTap(0, &tap);
+    mixer.start(0, reader(TestSounds::constant(44100, 2, 4000, 100)));
+    pullFrames(mixer, 100);
+    tap.remover.join();
+    EXPECT_TRUE(tap.removed);
+    EXPECT_FALSE(tap.removedWhileInside);
 }
 
 struct TempoCase
