@@ -1,0 +1,273 @@
+#include "coursedata/catalogue.h"
+#include "settings/inifile.h"
+#include "shell/messenger.h"
+#include "wordmemorisingfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UnfinishedWords : public WordMemorisingFixture
+{
+protected:
+    UnfinishedWords() { book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(30)); }
+
+    // Word by word with `left` words left, the first of them sent to the end once.
+    std::unique_ptr<WordMemorising> wordByWordWithLeft(int left)
+    {
+        auto screen = open();
+        enter(*screen, 3);
+        while (screen->workingSet().rowCount() > left) {
+            screen->pressRemember();
+            screen->pressCorrect();
+        }
+        screen->pressForgot();
+        screen->pressWordNext();
+        return screen;
+    }
+
+    QList<RecordingMessenger::Shown> questions() const
+    {
+        QList<RecordingMessenger::Shown> asked;
+        for (const RecordingMessenger::Shown &s : program.messenger.shown)
+            if (s.question)
+                asked << s;
+        return asked;
+    }
+};
+
+TEST_F(UnfinishedWords, WordByWordWithSevenLeftResumesThoseSevenInTheirOrder)
+{
+    QStringList saved;
+    {
+        auto screen = wordByWordWithLeft(7);
+        saved = wordsOf(screen->workingSet());
+        ASSERT_EQ(saved.size(), 7);
+        EXPECT_EQ(saved.last(), QStringLiteral("w24"));
+        screen->release();
+    }
+    EXPECT_EQ(read("FinishProgress"), 1);
+    EXPECT_EQ(read("UnfinishedWZ"), 3);
+    EXPECT_EQ(read("ResidualRecordCount"), 7);
+
+    program.messenger.answer = true;
+    auto screen = open();
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_EQ(questions()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(questions()[0].text, QStringLiteral("上次有 7 个单词未学完，是否要继续学完吗？"));
+    EXPECT_EQ(questions()[0].icon, Messenger::Icon::Question);
+    EXPECT_EQ(screen->view().page, WordMemorising::WordByWord);
+    EXPECT_EQ(screen->view().wordByWord.done, QStringLiteral("完成:0"));
+    EXPECT_EQ(screen->view().wordByWord.total, QStringLiteral("总共:7"));
+    EXPECT_EQ(wordsOf(screen->workingSet()), saved);
+    EXPECT_EQ(screen->view().wordByWord.word, saved.first());
+    EXPECT_EQ(read("FinishProgress"), 0);
+    EXPECT_EQ(read("UnfinishedWZ"), 1);
+    EXPECT_EQ(read("ResidualRecordCount"), 0);
+
+    // The restored words keep their recordings.
+    program.clock.advance(10);
+    EXPECT_EQ(sound.soundsOn(3).last(), "zv:" + saved.first().toUtf8());
+}
+
+TEST_F(UnfinishedWords, WordByWordWithThreeLeftAsksNothingAndStartsAfresh)
+{
+    wordByWordWithLeft(3)->release();
+    EXPECT_EQ(read("ResidualRecordCount"), 3);
+
+    auto screen = open();
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(screen->view().page, WordMemorising::WordByWord);
+    EXPECT_EQ(screen->workingSet().rowCount(), 30);
+    EXPECT_EQ(read("FinishProgress"), 0);
+    EXPECT_EQ(read("UnfinishedWZ"), 1);
+    EXPECT_EQ(read("RecordWZ"), 0);
+}
+
+TEST_F(UnfinishedWords, FollowReadingResumesOnItsRow)
+{
+    {
+        auto screen = open();
+        enter(*screen, 2);
+        for (int i = 1; i < 12; ++i)
+            screen->pressFollowNext();
+        screen->pressMark();
+        screen->release();
+    }
+    EXPECT_EQ(read("UnfinishedWZ"), 2);
+    EXPECT_EQ(read("RecordWZ"), 12);
+
+    auto screen = open();
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_EQ(questions()[0].text, QStringLiteral("上次未学完，是否要接着继续学完吗？"));
+    const WordMemorising::FollowLabels &f = screen->view().follow;
+    EXPECT_EQ(f.counter, QStringLiteral("12/30"));
+    EXPECT_EQ(f.word, QStringLiteral("w12"));
+    EXPECT_EQ(f.previous, QStringLiteral("w11"));
+    EXPECT_EQ(f.next, QStringLiteral("w13"));
+    EXPECT_TRUE(f.marked);
+    EXPECT_TRUE(f.previousEnabled);
+    EXPECT_TRUE(f.nextEnabled);
+    EXPECT_EQ(sound.soundsOn(3).last(), QByteArray("zv:w12"));
+}
+
+TEST_F(UnfinishedWords, SpellingAlwaysAsksAndNoStartsAfreshWithoutAskingAgain)
+{
+    {
+        auto screen = open();
+        enter(*screen, 4);
+        screen->setSpellingInput(QStringLiteral("w1"));
+        screen->spellingEnter();
+        program.clock.advance(1500);
+        ASSERT_EQ(screen->workingSet().rowCount(), 29);
+        screen->release();
+    }
+    EXPECT_EQ(read("UnfinishedWZ"), 4);
+    set("RecordWZ", 5);
+
+    program.messenger.answer = false;
+    auto screen = open();
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_EQ(questions()[0].text, QStringLiteral("上次有 29 个单词未学完，是否要继续学完吗？"));
+    EXPECT_EQ(screen->view().page, WordMemorising::Spelling);
+    EXPECT_EQ(screen->workingSet().rowCount(), 30);
+    EXPECT_EQ(read("FinishProgress"), 0);
+    EXPECT_EQ(read("RecordWZ"), 0);
+
+    enter(*screen, 3);
+    enter(*screen, 4);
+    EXPECT_EQ(questions().size(), 1);
+}
+
+TEST_F(UnfinishedWords, YesWithoutTheSavedTableShowsTheFreshLesson)
+{
+    wordByWordWithLeft(7)->release();
+    ASSERT_TRUE(book.databases.dropTable(DbName::UnFinishedDB, QStringLiteral("UnFinishedWord1")).ok());
+
+    program.messenger.answer = true;
+    auto screen = open();
+    EXPECT_EQ(questions().size(), 1);
+    EXPECT_EQ(screen->workingSet().rowCount(), 30);
+    EXPECT_EQ(screen->view().wordByWord.total, QStringLiteral("总共:30"));
+    EXPECT_EQ(screen->view().wordByWord.word, QStringLiteral("w1"));
+}
+
+TEST_F(UnfinishedWords, AVisitToBrowseKeepsTheStoredLesson)
+{
+    wordByWordWithLeft(7)->release();
+    {
+        // Browse is chosen before the word-by-word load had its turn.
+        auto screen = std::make_unique<WordMemorising>(program.context);
+        screen->start();
+        screen->pressMode(1);
+        program.clock.advance(200);
+        EXPECT_TRUE(questions().isEmpty());
+        screen->release();
+    }
+    EXPECT_EQ(read("FinishProgress"), 1);
+    EXPECT_EQ(read("ResidualRecordCount"), 7);
+
+    auto screen = open();
+    EXPECT_EQ(screen->view().page, WordMemorising::Browse);
+    EXPECT_TRUE(questions().isEmpty());
+    enter(*screen, 3);
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_EQ(screen->workingSet().rowCount(), 7);
+}
+
+TEST_F(UnfinishedWords, TheStoreFileIsMadeWhenMissing)
+{
+    book.databases.disconnect(DbName::UnFinishedDB);
+    QFile::remove(program.folder() + QStringLiteral("data/TempDB.dat"));
+    book.databases.bind(DbName::UnFinishedDB, program.folder() + QStringLiteral("data/TempDB.dat"), {});
+    wordByWordWithLeft(7)->release();
+    EXPECT_TRUE(book.databases.tableExists(DbName::UnFinishedDB, QStringLiteral("UnFinishedWord1")));
+}
+
+// Leaving a test mode whose working set is empty stores nothing and names the next mode.
+struct EmptyLeaveCase
+{
+    int button;
+    int nextMode; // -1: "UnfinishedWZ" as browse left it
+};
+
+class LeavingEmpty : public WordMemorisingFixture, public ::testing::WithParamInterface<EmptyLeaveCase>
+{};
+
+TEST_P(LeavingEmpty, NamesTheFollowingMode)
+{
+    set("LessonName", QStringLiteral("空课"));
+    set("FinishProgress", 1);
+    set("ResidualRecordCount", 9);
+    set("UnfinishedWZ", GetParam().button);
+    program.messenger.answer = false;
+    {
+        auto screen = open();
+        EXPECT_EQ(screen->view().page, WordMemorising::Page(GetParam().button - 1));
+        EXPECT_TRUE(screen->workingSet().isEmpty());
+        set("FinishProgress", 1);
+        set("ResidualRecordCount", 9);
+        screen->release();
+    }
+    EXPECT_EQ(read("UnfinishedWZ"), GetParam().nextMode);
+    EXPECT_EQ(read("FinishProgress"), GetParam().button == 1 ? 1 : 0);
+    EXPECT_EQ(read("ResidualRecordCount"), GetParam().button == 1 ? 9 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LeavingEmpty,
+                         ::testing::Values(EmptyLeaveCase{1, 1}, EmptyLeaveCase{2, 3}, EmptyLeaveCase{3, 4},
+                                           EmptyLeaveCase{4, 1}));
+
+// ---------------------------------------------------------------------------------------
+// The store on its own: what word review will call.
+
+struct QuestionCase
+{
+    UnfinishedStore::Screen screen;
+    int mode;
+    int residual;
+    UnfinishedStore::Question expected;
+};
+
+class Questions : public ::testing::TestWithParam<QuestionCase>
+{};
+
+TEST_P(Questions, DependOnScreenModeAndWordsLeft)
+{
+    TestProgram program;
+    UnfinishedStore store(nullptr, program.settings, GetParam().screen);
+    EXPECT_EQ(store.questionFor(GetParam().mode), UnfinishedStore::Question::None) << "nothing stored";
+    program.settings.writeInteger(store.section(), QStringLiteral("FinishProgress"), 1);
+    program.settings.writeInteger(store.section(), QStringLiteral("ResidualRecordCount"),
+                                  GetParam().residual);
+    EXPECT_EQ(store.questionFor(GetParam().mode), GetParam().expected);
+}
+
+using S = UnfinishedStore::Screen;
+using Q = UnfinishedStore::Question;
+INSTANTIATE_TEST_SUITE_P(Modes, Questions,
+                         ::testing::Values(QuestionCase{S::WordMemorising, 2, 0, Q::A},
+                                           QuestionCase{S::WordMemorising, 3, 4, Q::None},
+                                           QuestionCase{S::WordMemorising, 3, 5, Q::B},
+                                           QuestionCase{S::WordMemorising, 4, 1, Q::B},
+                                           QuestionCase{S::WordMemorising, 1, 9, Q::None},
+                                           QuestionCase{S::WordReview, 1, 1, Q::B},
+                                           QuestionCase{S::WordReview, 2, 4, Q::None},
+                                           QuestionCase{S::WordReview, 2, 6, Q::B},
+                                           QuestionCase{S::WordReview, 3, 2, Q::B}));
+
+TEST(UnfinishedStoreQueue, WritesOneRowNumberPerLineAndReadsThemBack)
+{
+    TestProgram program;
+    program.writeFile(QStringLiteral("data/.keep"), {});
+    UnfinishedStore store(nullptr, program.settings, UnfinishedStore::Screen::WordReview);
+    EXPECT_FALSE(store.readQueue().has_value());
+    ASSERT_TRUE(store.writeQueue({4, 1, 6, 2, 5, 3}));
+    EXPECT_EQ(program.readFile(QStringLiteral("data\\WZStrList.dat")),
+              QByteArray("4\r\n1\r\n6\r\n2\r\n5\r\n3\r\n"));
+    EXPECT_EQ(store.readQueue(), (QList<int>{4, 1, 6, 2, 5, 3}));
+    EXPECT_EQ(store.diskTable(), QStringLiteral("UnFinishedWord2"));
+    EXPECT_EQ(store.section(), QStringLiteral("WordReview"));
+}
+
+} // namespace
