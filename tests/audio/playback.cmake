@@ -16,6 +16,6 @@ zv_gtest(test_audiofile ${_dir}/test_audiofile.cpp)
 target_link_libraries(test_audiofile PRIVATE zv_playbacktestsounds)
 
 # Plays through the real device; skipped unless ZV_TEST_PULSE=1 (test.sh's PulseAudio).
-zv_gtest(test_playbackdevice ${_dir}/test_playbackdevice.cpp)
+zv_gtest(test_playbackdevice LOCK pulse_nullsink ${_dir}/test_playbackdevice.cpp)
 target_link_libraries(test_playbackdevice PRIVATE zv_playbacktestsounds)
 unset(_dir)
