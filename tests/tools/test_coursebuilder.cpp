@@ -87,6 +87,8 @@ QMap<QString, QByteArray> fixtureFiles()
     QByteArray sentences;
     for (const Sentence &sentence : kSentences)
         sentences += QByteArray(sentence.sentence) + '\t' + sentence.translation + "\r\n";
+    // The second sentence's translation has a real recording, as a WAV file to be converted.
+    sentences.replace("火车站在哪里？\r\n", "火车站在哪里？\t\tzh/stazione.wav\r\n");
     files[kSentenceLesson] = sentences;
     files[QStringLiteral("voice/letters.tsv")] = "# letter\tspoken\nA\ta\nB\tbi\n";
     files[QStringLiteral("voice/phonetics.tsv")] = "h01\ti\ti\th01.htm\n";
@@ -112,6 +114,36 @@ Pcm tone(double frequency, double seconds)
     return pcm;
 }
 
+// A 44.1 kHz stereo WAV made of a 22.05 kHz mono signal, as a recorder might give it.
+QByteArray stereoWav(const Pcm &pcm)
+{
+    const quint32 frames = quint32(pcm.samples.size() * 2);
+    QByteArray wav(44, '\0');
+    auto put = [&wav](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    wav.replace(0, 4, "RIFF");
+    put(4, 36 + frames * 4, 4);
+    wav.replace(8, 8, "WAVEfmt ");
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 2, 2);
+    put(24, 44100, 4);
+    put(28, 44100 * 4, 4);
+    put(32, 4, 2);
+    put(34, 16, 2);
+    wav.replace(36, 4, "data");
+    put(40, frames * 4, 4);
+    for (qint16 sample : pcm.samples) {
+        for (int copy = 0; copy < 4; ++copy) { // two frames of two channels
+            wav.append(char(sample & 0xff));
+            wav.append(char((sample >> 8) & 0xff));
+        }
+    }
+    return wav;
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -131,6 +163,7 @@ void writeCourse(const QString &root, const QMap<QString, QByteArray> &files)
     for (auto it = files.constBegin(); it != files.constEnd(); ++it)
         writeFile(root + u'/' + it.key(), it.value());
     writeFile(root + QStringLiteral("/recordings/gatto.mp3"), encodeMp3(tone(440.0, 0.6)));
+    writeFile(root + QStringLiteral("/recordings/zh/stazione.wav"), stereoWav(tone(330.0, 0.5)));
 }
 
 void replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
@@ -394,6 +427,16 @@ TEST_F(BuiltCourse, NamedRecordingReplacesTheSynthesizedOne)
               readFile(shared->course() + QStringLiteral("/recordings/gatto.mp3")));
     // The meaning named no recording and is spoken.
     EXPECT_TRUE(decodeMp3(gatto[0]["Sound_Chi"].toByteArray()).ok);
+
+    // A WAV recording is converted to the clips' MP3 format and keeps its length.
+    const auto stazione = rows(shared->file(QStringLiteral("data/j_TEST.dat")),
+                               QStringLiteral("select Sound_Chi from TB_Sentence where rowid = 2"));
+    ASSERT_EQ(stazione.size(), 1);
+    const DecodedMp3 decoded = decodeMp3(stazione[0]["Sound_Chi"].toByteArray());
+    ASSERT_TRUE(decoded.ok) << qPrintable(decoded.error);
+    EXPECT_EQ(decoded.sampleRate, Mp3Format::kSampleRate);
+    EXPECT_EQ(decoded.channels, 1);
+    EXPECT_NEAR(decoded.seconds(), 0.5, 0.01);
 }
 
 TEST_F(BuiltCourse, SilentClipsLastExactlyTheirSeconds)
@@ -536,12 +579,20 @@ TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
         QByteArray to;
         int clips; // recordings to make
         QStringList written;
+        QStringList removed = {};
     } cases[] = {
         {"a word", kWordLesson1, "casa (f.)\t", "casetta (f.)\t", 1, {"data/c_TEST.dat"}},
         {"a word's note only", kWordLesson1, "casa (f.)\t", "casa (femm.)\t", 0, {"data/c_TEST.dat"}},
         {"a translation", kSentenceLesson, "我昨天看见他了。", "我昨天见到他了。", 1, {"data/j_TEST.dat"}},
         {"a grammar document", kGrammarDocument, "阴性", "阴性名词", 0, {"data/GData.dat"}},
         {"a lesson name", kWordLesson2, {}, {}, 0, {"data/c_TEST.dat", "data/m_Data.dat"}},
+        {"a book's file name",
+         QStringLiteral("words/01-测试词汇/book.txt"),
+         "c_TEST.dat",
+         "c_PROVA.dat",
+         0,
+         {"data/c_PROVA.dat", "data/m_Data.dat"},
+         {"data/c_TEST.dat"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,14 +611,37 @@ TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
         QStringList written = again.written;
         written.sort();
         EXPECT_EQ(written, c.written) << joined(written);
+        EXPECT_EQ(again.removed, c.removed) << joined(again.removed);
+        for (const QString &gone : c.removed)
+            EXPECT_FALSE(QFileInfo::exists(copy.program() + u'/' + gone)) << qPrintable(gone);
 
         const auto after = snapshot(copy.program());
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
-            if (!c.written.contains(it.key()) && it.key() != CourseBuilder::manifestName()) {
+            if (!c.written.contains(it.key()) && !c.removed.contains(it.key()) &&
+                it.key() != CourseBuilder::manifestName()) {
                 EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " was rewritten";
             }
         }
     }
+}
+
+TEST_F(CourseRebuild, DataFolderSpelledOtherwiseIsUsedAsItIs)
+{
+    // A program folder whose data folder is "Data", with a learner's library already in it.
+    QTemporaryDir dir;
+    const QString course = dir.path() + QStringLiteral("/course");
+    const QString program = dir.path() + QStringLiteral("/program");
+    writeCourse(course, fixtureFiles());
+    const QByteArray library("not touched by the builder");
+    writeFile(program + QStringLiteral("/Data/u_Data.dat"), library);
+
+    const BuildReport report = build(course, program, dir.path() + QStringLiteral("/cache"));
+    ASSERT_TRUE(report.ok) << joined(report.errors);
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/data")));
+    EXPECT_TRUE(QFileInfo(program + QStringLiteral("/Data/m_Data.dat")).isFile());
+    EXPECT_TRUE(QFileInfo(program + QStringLiteral("/Data/TempDB.dat")).isFile());
+    EXPECT_EQ(readFile(program + QStringLiteral("/Data/u_Data.dat")), library);
+    EXPECT_FALSE(report.written.contains(QStringLiteral("data/u_Data.dat")));
 }
 
 TEST(CourseSources, MalformedSourcesAreReportedWithFileAndLineAndNothingIsWritten)
