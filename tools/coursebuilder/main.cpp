@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -94,12 +95,27 @@ int inspect(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return Inspector::run(options.value(QStringLiteral("program")), command, positional, out, err);
 }
 
+// The offscreen platform asks for a runtime folder it never uses; its complaint would show
+// in every build log.
+QtMessageHandler g_standardHandler = nullptr;
+
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // Pictures are rendered without a screen; the inspection needs no graphics at all.
     const bool building = argc > 1 && qstrcmp(argv[1], "build") == 0;
+    g_standardHandler = qInstallMessageHandler(quietMessages);
     if (building && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(building ? new QGuiApplication(argc, argv)
