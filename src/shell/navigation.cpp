@@ -81,7 +81,7 @@ const QList<NavGroupSpec> &navigationGroups()
          {module("语音复读", "voice_repeat", ModuleKind::VoiceRepeater),
           module("MP3制作", "mp3_maker", ModuleKind::Mp3Maker),
           module("阅读翻译", "translate", ModuleKind::ReadTranslate),
-          module("语法学习", "grammar", ModuleKind::Grammar, false)}},
+          module("语法学习", "grammar", ModuleKind::Grammar, true)}},
         {QStringLiteral("单词游戏"),
          QStringLiteral("group_games"),
          QStringLiteral("BarFrame4"),
