@@ -84,13 +84,18 @@ void StudyPlayback::startAutoPlay()
     m_auto01.start(1);
 }
 
-void StudyPlayback::stopAutoPlay()
+void StudyPlayback::clearAutoSpeak()
 {
     m_ctx.state.autoSpeak = false;
     // A pause still running would otherwise start a sound into the next cycle.
     m_auto01.stop();
     m_auto02.stop();
     m_auto03.stop();
+}
+
+void StudyPlayback::stopAutoPlay()
+{
+    clearAutoSpeak();
     if (!m_ctx.soundPlay)
         return;
     if (m_ctx.soundPlay->GetState(kStudyPlayer) != SoundPlay::Idle)

@@ -74,6 +74,9 @@ public:
     void startAutoPlay();
     // "停 止": the flag cleared, the cycle's timers stopped, player 3 stopped and closed.
     void stopAutoPlay();
+    // The screen is going: the flag cleared and the cycle's timers stopped; a sound that
+    // plays is left to end.
+    void clearAutoSpeak();
     bool autoPlaying() const;
 
     int foreignLeft() const { return m_foreignLeft; }

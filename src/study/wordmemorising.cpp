@@ -178,7 +178,7 @@ void WordMemorising::release()
     for (Timer *t : {&m_timer1, &m_timerHint, &m_timerJS, &m_pxTimer})
         t->stop();
     m_playback.cancelSpeak();
-    m_playback.stopAutoPlay();
+    m_playback.clearAutoSpeak();
     m_wordList.clear();
     if (m_recording)
         m_recording->Leave();

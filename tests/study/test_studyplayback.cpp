@@ -190,6 +190,20 @@ TEST_F(Playback, StopEndsTheCycleAndAPendingPauseStartsNothing)
     EXPECT_TRUE(screen->view().nextEnabled);
 }
 
+TEST_F(Playback, LeavingTheModuleClearsTheFlagAndTheCycleEnds)
+{
+    set("Mute", 0);
+    set("JGTime", 1);
+    book.addLesson(QStringLiteral("L1"), kTwoWords);
+    auto screen = open();
+    screen->pressPlay();
+    run(100);
+    ASSERT_TRUE(sound.playing[3]);
+    screen->release();
+    EXPECT_FALSE(program.state.autoSpeak);
+    EXPECT_TRUE(run(10000).isEmpty());
+}
+
 TEST_F(Playback, TheEndOfASoundCutShortByPlayDoesNotCountForTheNewCycle)
 {
     set("Mute", 0);
