@@ -1,8 +1,18 @@
+#include "audio/recorder.h"
+#include "recording_fakeinput.h"
 #include "testsupport.h"
+#include "voice/drawpanel.h"
 #include "voice/grammarframe.h"
 #include "voice/voiceframe1.h"
+#include "voice/voiceframe2.h"
+#include "voice/voiceframe3.h"
+#include "voice/wavecomparison.h"
 #include "voicecourse.h"
+#include "voicefakes.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -27,6 +37,46 @@ void clickItem(QTreeWidget *tree, QTreeWidgetItem *item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
 
+// A program with the audio services faked and a small voice database.
+struct LessonProgram
+{
+    LessonProgram()
+        : course(program.folder())
+        , recorder(input, program.clock)
+    {
+        QDir(program.folder()).mkpath(QStringLiteral("Temp"));
+        input.list = {{"mic", QStringLiteral("麦克风"), {QStringLiteral("麦克风")}, true}};
+        recorder.Init();
+        course.create(DbName::ForeignVoice, Schema::Store::ForeignVoice);
+        for (const char *letter : {"A", "J"})
+            course.insert(DbName::ForeignVoice,
+                          QStringLiteral("insert into ItalianLetter(Letter, Sound) values(:1, :2)"),
+                          {QString::fromLatin1(letter), VoiceCourse::sound(QString::fromLatin1(letter))});
+        for (const char *symbol : {"c(e)", "ṡ"})
+            course.insert(
+                DbName::ForeignVoice,
+                QStringLiteral("insert into Phonetic(SelectName, Formula, Sound) values(:1, :2, :3)"),
+                {t(symbol), QByteArray(QByteArray("<p>Come si dice ") + symbol + "</p>"),
+                 VoiceCourse::sound(t(symbol))});
+        for (const auto &[word, chinese] : {std::pair{"cena", "晚饭"}, std::pair{"dieci", "十"}})
+            course.insert(
+                DbName::ForeignVoice,
+                QStringLiteral(
+                    "insert into WordSample(Phonetic, Word, Chinese, Sound) values(:1, :2, :3, :4)"),
+                {t("c(e)"), t(word), t(chinese), VoiceCourse::sound(t(word))});
+        program.context.databases = &course.databases;
+        program.context.soundPlay = &play;
+        program.context.recorder = &recorder;
+    }
+
+    TestProgram program;
+    VoiceCourse course;
+    FakeAudioInput input;
+    SoundRecorder recorder;
+    WaveSoundPlay play;
+    ModuleContext context{program.context};
+};
+
 } // namespace
 
 class VoiceFramesTest : public QObject
@@ -37,6 +87,9 @@ private slots:
     void documentFrameShowsPagesByLevel_data();
     void documentFrameShowsPagesByLevel();
     void documentFrameButtons();
+    void alphabetButtonsOfAGroupPlayTheirLetter_data();
+    void alphabetButtonsOfAGroupPlayTheirLetter();
+    void phoneticChartShowsSymbolExplanationAndSamples();
 
 private:
     void fillGrammar(VoiceCourse &course)
@@ -136,6 +189,89 @@ void VoiceFramesTest::documentFrameButtons()
     QVERIFY(frame.HotSpot->isVisible());
     frame.HotSpot->click();
     QVERIFY(frame.SidePanel->isVisible());
+}
+
+void VoiceFramesTest::alphabetButtonsOfAGroupPlayTheirLetter_data()
+{
+    QTest::addColumn<QString>("capital");
+    QTest::addColumn<int>("button"); // 0 capital, 1 small letter, 2 name
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("A") << t("A") << 0 << t("A");
+    QTest::newRow("a") << t("A") << 1 << t("a");
+    QTest::newRow("name a") << t("A") << 2 << t("a");
+    QTest::newRow("name i lunga") << t("J") << 2 << t("i lunga");
+}
+
+void VoiceFramesTest::alphabetButtonsOfAGroupPlayTheirLetter()
+{
+    QFETCH(QString, capital);
+    QFETCH(int, button);
+    QFETCH(QString, caption);
+    LessonProgram p;
+    TVoiceFrame2 frame(p.context);
+    frame.resize(TVoiceFrame2::kDesignSize);
+    frame.show();
+    frame.start();
+
+    // 26 groups of three; the four cells left in the last column do nothing.
+    const QList<QToolButton *> keys = frame.findChildren<QToolButton *>(QStringLiteral("KeyButton"));
+    QCOMPARE(keys.size(), 30 * 3);
+    QCOMPARE(std::count_if(keys.begin(), keys.end(), [](QToolButton *b) { return b->isEnabled(); }), 26 * 3);
+
+    QToolButton *pressed = button == 0   ? frame.capitalButton(capital)
+                           : button == 1 ? frame.smallButton(capital)
+                                         : frame.nameButton(capital);
+    QVERIFY(pressed);
+    QCOMPARE(pressed->text(), caption);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(frame.lesson().currentLetter(), capital);
+    QCOMPARE(p.play.log.count(QStringLiteral("Play 1")), 1);
+    QCOMPARE(p.program.readFile(QStringLiteral("Temp/Sound.mp3")), VoiceCourse::sound(capital));
+
+    p.play.finishAnalysis(1);
+    QVERIFY(frame.Comparison->DrawPanel1->picture().width > 0);
+    QVERIFY(frame.Comparison->DrawPanel2->picture().image.isNull());
+    frame.release();
+}
+
+void VoiceFramesTest::phoneticChartShowsSymbolExplanationAndSamples()
+{
+    LessonProgram p;
+    TVoiceFrame3 frame(p.context);
+    frame.resize(TVoiceFrame3::kDesignSize);
+    frame.show();
+    frame.start();
+
+    QStringList labels;
+    for (QLabel *label : frame.rowLabels())
+        labels << label->text();
+    QCOMPARE(labels,
+             (QStringList{t("前 元 音"), t("中 元 音"), t("后 元 音"), t("爆 破 音"), t("鼻    音"),
+                          t("边    音"), t("擦    音"), t("颤    音"), t("塞 擦 音"), t("哑    音")}));
+    const QList<QToolButton *> keys = frame.findChildren<QToolButton *>(QStringLiteral("KeyButton"));
+    QCOMPARE(keys.size(), 10 * 7);
+    QCOMPARE(std::count_if(keys.begin(), keys.end(), [](QToolButton *b) { return b->isEnabled(); }), 33);
+    QCOMPARE(frame.symbolButton(QStringLiteral("h23"))->text(), t("ṡ"));
+
+    QTest::mouseClick(frame.symbolButton(QStringLiteral("h30")), Qt::LeftButton);
+    QCOMPARE(frame.SymbolPanel->text(), t("c(e)"));
+    QCOMPARE(frame.ExplainViewer->toPlainText(), t("Come si dice c(e)"));
+    QCOMPARE(frame.SampleGrid->rowCount(), 2);
+    QCOMPARE(frame.SampleGrid->item(1, 0)->text(), t("dieci"));
+    QCOMPARE(frame.SampleGrid->item(1, 1)->text(), t("十"));
+
+    p.play.log.clear();
+    const QRect row = frame.SampleGrid->visualItemRect(frame.SampleGrid->item(1, 1));
+    QTest::mouseClick(frame.SampleGrid->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(p.play.log.last(), QStringLiteral("Play 3"));
+    QCOMPARE(p.program.readFile(QStringLiteral("Temp/Word.MP3")), VoiceCourse::sound(t("dieci")));
+
+    // A symbol without explanation or samples empties both.
+    QTest::mouseClick(frame.symbolButton(QStringLiteral("h01")), Qt::LeftButton);
+    QCOMPARE(frame.SymbolPanel->text(), t("i"));
+    QVERIFY(frame.ExplainViewer->toPlainText().isEmpty());
+    QCOMPARE(frame.SampleGrid->rowCount(), 0);
+    frame.release();
 }
 
 QTEST_MAIN(VoiceFramesTest)
