@@ -299,6 +299,10 @@ QWidget *TWordFrame01::buildFollowPage()
     CheckMarkImage->setPixmap(icon("ok").pixmap(32, 32));
     CheckMarkImage->setToolTip(QStringLiteral("已跟读"));
     CheckMarkImage->setFixedSize(34, 34);
+    // Showing the mark must not move the word down.
+    QSizePolicy keep = CheckMarkImage->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    CheckMarkImage->setSizePolicy(keep);
     head->addWidget(FollowCounterLabel);
     head->addStretch(1);
     head->addWidget(CheckMarkImage);
@@ -655,6 +659,7 @@ QWidget#WordFrame01 { background: %1; }
 QWidget#StudySettingsPanel, QWidget#ModeBar, QFrame#RecordPanel {
     background: %2; border: 1px solid %3; border-radius: 6px; }
 QLabel#StudyCaption { color: %8; }
+QLabel#StudyCaption:disabled, QCheckBox:disabled, QRadioButton:disabled, QSpinBox:disabled { color: #a0a7ae; }
 QLabel#SelLessonLabel { color: %6; text-decoration: underline; }
 QLabel#PositionLabel { color: %6; }
 QLabel#PanelTitle { color: %6; }

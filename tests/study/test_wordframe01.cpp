@@ -196,6 +196,7 @@ void TestWordFrame01::userChangesOfTheSettingsAreWrittenRenderingIsNot()
     QVERIFY(!m_program->settings.hasKey(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu")));
     QCOMPARE(f.SettingsPanel->ForeignCountLabel->text(), QStringLiteral("意语发音次数:"));
     QCOMPARE(f.SettingsPanel->SelLessonLabel->text(), QStringLiteral("L1"));
+    QVERIFY(f.SettingsPanel->SpeakChineseBox->isEnabled());
 
     f.SettingsPanel->ForeignCountEdit->setValue(4);
     QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu"), 0),
