@@ -47,3 +47,17 @@ QString Str_Format(const QString &text)
     }
     return result;
 }
+
+bool answerMatches(const QString &typed, const QString &expected)
+{
+    const auto apostrophes = [](QString s) { return s.replace(QChar(0x2019), QChar(u'\'')); };
+    const QString answer = apostrophes(typed.trimmed());
+    if (answer.isEmpty())
+        return false;
+    const QString full = apostrophes(expected.trimmed());
+    if (answer == full)
+        return true;
+    // Without its notes; blanks left where a note stood are folded.
+    const QString bare = apostrophes(Str_Format(expected)).simplified();
+    return !bare.isEmpty() && answer == bare;
+}

@@ -10,3 +10,9 @@ QString ZvStrFormat(const QString &text);
 // Removes parenthesised notes: "(" or "（" starts a note, ")" or "）" ends it, whichever
 // opened it; the parentheses go too. Notes do not nest and the blanks around a note stay.
 QString Str_Format(const QString &text);
+
+// Whether a typed answer is the expected word or sentence. The answer is trimmed and letter
+// case counts, as always. Two allowances a learner needs with this course's texts: a note in
+// parentheses ("casa (f.)") need not be typed, and the keyboard's apostrophe ' stands for the
+// typographic ’ the texts use (L’ho).
+bool answerMatches(const QString &typed, const QString &expected);

@@ -5,6 +5,7 @@
 #include "audio/recorder.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
+#include "coursedata/textformat.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shell/appcontext.h"
@@ -896,7 +897,7 @@ void WordMemorising::spellingEnter()
     if (answer.isEmpty())
         return;
     const WordRecord *record = m_set.current();
-    const bool right = record->danCi && answer == *record->danCi;
+    const bool right = record->danCi && answerMatches(answer, *record->danCi);
     m_view.result = right ? Tick : Cross;
     m_lastAnswerRight = right;
     if (m_ctx.soundPlay && m_ctx.settings.read(Keys::SystemSet::Sound_TS))

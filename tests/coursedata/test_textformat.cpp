@@ -55,3 +55,33 @@ TEST(TextFormat, StrFormatRemovesParenthesisedNotes)
     for (const Case &c : cases)
         EXPECT_EQ(Str_Format(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
+
+TEST(TextFormat, AnswerMatchesAllowsNotesAndTheKeyboardApostrophe)
+{
+    const struct
+    {
+        const char *typed;
+        const char *expected;
+        bool right;
+    } cases[] = {
+        {"casa", "casa", true},
+        {"  casa ", "casa", true},
+        {"Casa", "casa", false}, // letter case counts
+        {"case", "casa", false},
+        {"casa", "casa (f.)", true},
+        {"casa (f.)", "casa (f.)", true},
+        {"casa (m.)", "casa (f.)", false},
+        {"uovo", "uovo (m.; pl. le uova)", true},
+        {"carta d'identità", "carta d’identità (f.; pl. le carte d’identità)", true},
+        {"L'ho visto.", "L’ho visto.", true},
+        {"L’ho visto.", "L’ho visto.", true},
+        {"Lho visto.", "L’ho visto.", false},
+        {"citta", "città", false}, // accents count
+        {"", "casa", false},
+        {"(f.)", "(f.)", true},
+        {"", "(f.)", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(answerMatches(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.right)
+            << c.typed << " / " << c.expected;
+}
