@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +141,46 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsItsWordsBackAndKeepsASafetyCopy)
     // Nothing half-written is left beside the library.
     EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
               QStringList{QStringLiteral("u_Data.dat")});
+}
+
+// The restore is killed at different moments; the library is always either the old one or
+// the complete new one, never missing or half-written.
+TEST_F(BackupRestoreTest, AKillDuringRestoreNeverLeavesTheLibraryMissing)
+{
+    const QString backup = program.folder() + QStringLiteral("Backup/big.dat");
+    makeLibrary(backup, QStringLiteral("备份里的单元"));
+    {
+        // Make the copy take a while: a large blob in the backup.
+        Databases filler;
+        filler.bind(QStringLiteral("f"), backup, CourseSecrets::coursePassword(nullptr));
+        Query q(filler, QStringLiteral("f"),
+                QStringLiteral("insert into TB_Word (DanCi, Sound_Zv) values ('x', :b)"));
+        q.bind(QStringLiteral(":b"), QByteArray(64 << 20, 'z'));
+        ASSERT_TRUE(q.exec().ok());
+    }
+    db.disconnect(DbName::UserData);
+    const QByteArray oldLibrary = program.readFile(QStringLiteral("data/u_Data.dat"));
+    const QByteArray newLibrary = program.readFile(QStringLiteral("Backup/big.dat"));
+    ASSERT_NE(oldLibrary, newLibrary);
+
+    // Checking the file takes a few tens of milliseconds, the copy about as long again.
+    for (int delayUs = 0; delayUs <= 160000; delayUs += 8000) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            BackupRestore(program.context).restore(backup);
+            _exit(0);
+        }
+        usleep(useconds_t(delayUs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = program.readFile(QStringLiteral("data/u_Data.dat"));
+        EXPECT_TRUE(now == oldLibrary || now == newLibrary)
+            << "killed after " << delayUs << " us: " << now.size();
+        // Back to the old library for the next round.
+        program.writeFile(QStringLiteral("data/u_Data.dat"), oldLibrary);
+    }
 }
 
 TEST(BackupRestoreNames, CollisionNamesCountUp)
