@@ -14,6 +14,7 @@ QVariant nullable(const std::optional<QString> &text)
 }
 
 const QString kTextColumns = QStringLiteral("DanCi, YinBiao, CiXing, CiYi, Lesson, Unit, Book, GD_Flag");
+const QString kSentenceColumns = QStringLiteral("JuZi, JuYi, Lesson");
 
 } // namespace
 
@@ -52,12 +53,18 @@ QList<int> studyOrder(int total, bool random, quint64 seed)
 }
 
 LessonWorkingSet::LessonWorkingSet(Databases &databases, const FieldCodec *codec, QString table,
-                                   QString script)
+                                   QString script, BookKind kind)
     : m_databases(databases)
     , m_codec(codec)
     , m_table(std::move(table))
     , m_script(std::move(script))
+    , m_kind(kind)
 {
+}
+
+QString LessonWorkingSet::textColumns() const
+{
+    return m_kind == BookKind::Word ? kTextColumns : kSentenceColumns;
 }
 
 const WordRecord *LessonWorkingSet::current() const
@@ -72,7 +79,10 @@ DbStatus LessonWorkingSet::load(const QString &sourceName, const QString &lesson
     m_total = 0;
 
     RowSet source;
-    Query query(m_databases, sourceName, QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1"));
+    const bool words = m_kind == BookKind::Word;
+    Query query(m_databases, sourceName,
+                words ? QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1")
+                      : QStringLiteral("select *\nFrom TB_Sentence\nWhere Lesson=:dept1"));
     query.bind(QStringLiteral(":dept1"), lesson);
     DbStatus sourceStatus = query.open();
     if (sourceStatus.ok())
@@ -93,14 +103,34 @@ DbStatus LessonWorkingSet::load(const QString &sourceName, const QString &lesson
     };
 
     m_databases.exec(DbName::Memory, QStringLiteral("BEGIN"));
-    Query append(m_databases, DbName::Memory,
-                 QStringLiteral("insert into ") + EngineSql::quoteIdentifier(m_table) +
-                     QStringLiteral("(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi, Lesson, Unit, Book, "
-                                    "GD_Flag) values(:w, :y, :x, :m, :sz, :sc, :l, :u, :b, '0')"));
+    Query append(
+        m_databases, DbName::Memory,
+        QStringLiteral("insert into ") + EngineSql::quoteIdentifier(m_table) +
+            (words ? QStringLiteral("(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi, Lesson, Unit, "
+                                    "Book, GD_Flag) values(:w, :y, :x, :m, :sz, :sc, :l, :u, :b, '0')")
+                   : QStringLiteral("(JuZi, JuYi, Sound_Zv, Sound_Chi, Lesson, SoundCode) "
+                                    "values(:w, :m, :sz, :sc, :l, '')")));
     m_rows.reserve(total);
     for (int k : order) {
         const int r = k - 1;
         WordRecord record;
+        if (!words) {
+            // Sentences are decoded without a test for null: a missing text reads as empty.
+            record.danCi = decode(Field::JuZi, source.text(r, QStringLiteral("JuZi")));
+            record.ciYi = decode(Field::JuYi, source.text(r, QStringLiteral("JuYi")));
+            record.lesson = source.text(r, QStringLiteral("Lesson"));
+            append.bind(QStringLiteral(":w"), *record.danCi)
+                .bind(QStringLiteral(":m"), *record.ciYi)
+                .bind(QStringLiteral(":sz"), source.blob(r, QStringLiteral("Sound_Zv")))
+                .bind(QStringLiteral(":sc"), source.blob(r, QStringLiteral("Sound_Chi")))
+                .bind(QStringLiteral(":l"), record.lesson);
+            status = append.exec();
+            if (!status.ok())
+                break;
+            record.id = append.lastInsertId();
+            m_rows << record;
+            continue;
+        }
         if (!source.isNull(r, QStringLiteral("DanCi")))
             record.danCi = decode(Field::DanCi, source.text(r, QStringLiteral("DanCi")));
         record.yinBiao = source.text(r, QStringLiteral("YinBiao"));
@@ -139,7 +169,7 @@ DbStatus LessonWorkingSet::readRows()
 {
     m_rows.clear();
     Query query(m_databases, DbName::Memory,
-                QStringLiteral("select ID, ") + kTextColumns + QStringLiteral(" from ") +
+                QStringLiteral("select ID, ") + textColumns() + QStringLiteral(" from ") +
                     EngineSql::quoteIdentifier(m_table) + QStringLiteral(" order by ID"));
     DbStatus status = query.open();
     if (!status.ok())
@@ -147,6 +177,13 @@ DbStatus LessonWorkingSet::readRows()
     while (query.next()) {
         WordRecord record;
         record.id = query.integer(QStringLiteral("ID"));
+        if (m_kind == BookKind::Sentence) {
+            record.danCi = query.text(QStringLiteral("JuZi"));
+            record.ciYi = query.text(QStringLiteral("JuYi"));
+            record.lesson = query.text(QStringLiteral("Lesson"));
+            m_rows << record;
+            continue;
+        }
         if (!query.isNull(QStringLiteral("DanCi")))
             record.danCi = query.text(QStringLiteral("DanCi"));
         record.yinBiao = query.text(QStringLiteral("YinBiao"));
@@ -206,8 +243,8 @@ DbStatus LessonWorkingSet::requeueCurrent()
         return {};
     const QString table = EngineSql::quoteIdentifier(m_table);
     Query copy(m_databases, DbName::Memory,
-               QStringLiteral("insert into ") + table + QStringLiteral("(") + kTextColumns +
-                   QStringLiteral(", Sound_Zv, Sound_Chi) select ") + kTextColumns +
+               QStringLiteral("insert into ") + table + QStringLiteral("(") + textColumns() +
+                   QStringLiteral(", Sound_Zv, Sound_Chi) select ") + textColumns() +
                    QStringLiteral(", Sound_Zv, Sound_Chi from ") + table + QStringLiteral(" where ID=:id"));
     copy.bind(QStringLiteral(":id"), record->id);
     DbStatus status = copy.exec();

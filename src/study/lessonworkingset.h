@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coursedata/database.h"
+#include "coursedata/schema.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +13,8 @@
 class FieldCodec;
 
 // One word of a lesson working set, its text fields decoded. The recordings stay in the
-// in-memory table and are read when a word is spoken.
+// in-memory table and are read when a word is spoken. A sentence set keeps its sentence
+// ("JuZi") in danCi and its translation ("JuYi") in ciYi; the other fields stay empty.
 struct WordRecord
 {
     qint64 id = 0;
@@ -53,12 +55,14 @@ QList<int> studyOrder(int total, bool random, quint64 seed);
 class LessonWorkingSet
 {
 public:
-    // `script`: the screen's table script (Schema::wordTempScript() …), `table` its name.
-    LessonWorkingSet(Databases &databases, const FieldCodec *codec, QString table, QString script);
+    // `script`: the screen's table script (Schema::wordTempScript() …), `table` its name;
+    // `kind`: words from "TB_Word" or sentences from "TB_Sentence" (Schema::textTempScript()).
+    LessonWorkingSet(Databases &databases, const FieldCodec *codec, QString table, QString script,
+                     BookKind kind = BookKind::Word);
 
     const QString &table() const { return m_table; }
 
-    // Rebuilds the set from "select * From TB_Word Where Lesson=:dept1" on `source`. On a
+    // Rebuilds the set from "select * From TB_Word Where Lesson=:dept1" (or TB_Sentence) on `source`. On a
     // failing query (no book bound, no such table) the set is empty and the status says why.
     DbStatus load(const QString &sourceName, const QString &lesson, bool random, quint64 seed);
     // Reads the rows of the in-memory table as they are (after the unfinished-word store
@@ -101,11 +105,13 @@ public:
 
 private:
     DbStatus readRows();
+    QString textColumns() const;
 
     Databases &m_databases;
     const FieldCodec *m_codec;
     QString m_table;
     QString m_script;
+    BookKind m_kind;
     QList<WordRecord> m_rows;
     int m_current = -1;
     int m_total = 0;
