@@ -6,12 +6,22 @@
 #include "voice/voiceframe1.h"
 #include "voice/voiceframe2.h"
 #include "voice/voiceframe3.h"
+#include "voice/voicerepeatframe.h"
 #include "voice/wavecomparison.h"
 #include "voicecourse.h"
 #include "voicefakes.h"
 
+#include "coursedata/fieldcodec.h"
+#include "settings/inifile.h"
+#include "settings/settingskeys.h"
+
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -90,6 +100,8 @@ private slots:
     void alphabetButtonsOfAGroupPlayTheirLetter_data();
     void alphabetButtonsOfAGroupPlayTheirLetter();
     void phoneticChartShowsSymbolExplanationAndSamples();
+    void repeaterShowsTheItemAndSwitchesContent();
+    void repeaterLabelPanelsFollowTheDisplayHeight();
 
 private:
     void fillGrammar(VoiceCourse &course)
@@ -271,6 +283,97 @@ void VoiceFramesTest::phoneticChartShowsSymbolExplanationAndSamples()
     QCOMPARE(frame.SymbolPanel->text(), t("i"));
     QVERIFY(frame.ExplainViewer->toPlainText().isEmpty());
     QCOMPARE(frame.SampleGrid->rowCount(), 0);
+    frame.release();
+}
+
+namespace {
+
+// The repeater's books: a one-word lesson and a two-sentence lesson.
+void fillBooks(LessonProgram &p, const FieldCodec &codec)
+{
+    p.course.create(DbName::WordData, Schema::Store::WordBook);
+    p.course.create(DbName::SentenceData, Schema::Store::SentenceBook);
+    p.course.insert(DbName::WordData,
+                    QStringLiteral("insert into TB_Word(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Lesson) "
+                                   "values(:1, :2, :3, :4, :5, :6)"),
+                    {codec.encode(Field::DanCi, t("città (f.)")), t("/tʃitˈta/"), t("n."),
+                     codec.encode(Field::CiYi, t("城市")), VoiceCourse::sound(t("città")),
+                     t("实用单词1000个第1组")});
+    for (const auto &[juZi, juYi] :
+         {std::pair{"Come ti chiami?", "你叫什么名字？"}, std::pair{"Grazie mille.", "非常感谢。"}})
+        p.course.insert(
+            DbName::SentenceData,
+            QStringLiteral("insert into TB_Sentence(JuZi, JuYi, Sound_Zv, Lesson) values(:1, :2, :3, :4)"),
+            {codec.encode(Field::JuZi, t(juZi)), codec.encode(Field::JuYi, t(juYi)),
+             VoiceCourse::sound(t(juZi)), t("常用口语300句上第1组")});
+    p.program.context.codec = &codec;
+    p.program.settings.write(Keys::VoiceRepeat::RandomOrder, false);
+}
+
+} // namespace
+
+void VoiceFramesTest::repeaterShowsTheItemAndSwitchesContent()
+{
+    LessonProgram p;
+    const FieldCodec codec;
+    fillBooks(p, codec);
+    p.program.state.tempo = 12;
+    TVoiceRepeatFrame frame(p.context);
+    frame.resize(800, 620);
+    frame.show();
+    frame.start();
+    p.program.clock.advance(VoiceRepeater::kLoadDelayMs);
+
+    QCOMPARE(frame.ZvCountLabel->text(), t("意语发音次数:"));
+    for (QWidget *w : std::initializer_list<QWidget *>{frame.ZvCountEdit, frame.ChiCountEdit, frame.PauseEdit,
+                                                       frame.ChineseCheck, frame.MuteCheck})
+        QVERIFY(!w->isEnabled());
+    QCOMPARE(frame.sTrackBar1->minimum(), -50);
+    QCOMPARE(frame.sTrackBar1->maximum(), 50);
+    QCOMPARE(frame.sTrackBar1->value(), 12);
+    QVERIFY(frame.WordRadio->isChecked());
+    QVERIFY(!frame.RandomCheck->isChecked());
+    QCOMPARE(frame.SelLessonLabel->text(), t("实用单词1000个第1组"));
+    QCOMPARE(frame.FD_DispLabel->text(), t("città (f.)"));
+    QCOMPARE(frame.FD_RomanLabel->text(), t("/tʃitˈta/"));
+    QCOMPARE(frame.FD_ChineseLabel->text(), t("[n.] 城市"));
+    QCOMPARE(frame.FD_JSPanel->text(), t("1/1"));
+    QVERIFY(!frame.PriorButton->isEnabled());
+    QVERIFY(frame.NextButton->isEnabled());
+    QTest::mouseClick(frame.NextButton, Qt::LeftButton);
+    QVERIFY(frame.PriorButton->isEnabled());
+    QVERIFY(!frame.NextButton->isEnabled());
+    QCOMPARE(frame.FD_DispLabel->text(), t("città (f.)"));
+
+    QTest::mouseClick(frame.TextRadio, Qt::LeftButton);
+    QCOMPARE(p.program.settings.read(Keys::VoiceRepeat::DefLearn), 1);
+    QCOMPARE(frame.SelLessonLabel->text(), t("常用口语300句上第1组"));
+    p.program.clock.advance(VoiceRepeater::kLoadDelayMs);
+    QCOMPARE(frame.FD_DispLabel->text(), t("Come ti chiami?"));
+    QCOMPARE(frame.FD_ChineseLabel->text(), t("你叫什么名字？"));
+    QCOMPARE(frame.FD_JSPanel->text(), t("1/2"));
+    QTest::mouseClick(frame.NextButton, Qt::LeftButton);
+    QCOMPARE(frame.FD_DispLabel->text(), t("Grazie mille."));
+    QCOMPARE(p.program.readFile(QStringLiteral("Temp/Sound.mp3")), VoiceCourse::sound(t("Grazie mille.")));
+    QVERIFY(p.play.log.contains(QStringLiteral("SetTempo 3 12")));
+    frame.release();
+}
+
+void VoiceFramesTest::repeaterLabelPanelsFollowTheDisplayHeight()
+{
+    LessonProgram p;
+    const FieldCodec codec;
+    fillBooks(p, codec);
+    TVoiceRepeatFrame frame(p.context);
+    frame.start();
+    for (const QSize size : {QSize(800, 620), QSize(700, 480), QSize(1000, 760)}) {
+        frame.resize(size);
+        frame.show();
+        QCoreApplication::processEvents();
+        const int expected = VoiceRepeater::labelPanelHeight(frame.FD_Display->height());
+        QCOMPARE(frame.FD_DispPanel->height(), expected);
+        QCOMPARE(frame.FD_ChinesePanel->height(), expected);
+    }
     frame.release();
 }
 
