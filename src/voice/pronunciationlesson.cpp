@@ -47,12 +47,29 @@ void PronunciationLesson::leave()
 
 void PronunciationLesson::setWaveColours(QRgb background, QRgb foreground)
 {
+    const bool changed = background != m_background || foreground != m_foreground;
     m_background = background;
     m_foreground = foreground;
     if (m_left)
         return;
     m_play.SetWaveColours(kReferencePlayer, background, foreground);
     m_play.SetWaveColours(kRecordingPlayer, background, foreground);
+    if (!changed)
+        return;
+    // A new skin: the pictures on show are drawn again from their analyses, which the
+    // players keep until the next one is prepared.
+    for (Panel panel : {DrawPanel1, DrawPanel2}) {
+        if (m_pictures[panel].image.isNull() || m_waiting[panel])
+            continue;
+        const int player = panel == DrawPanel1 ? kReferencePlayer : kRecordingPlayer;
+        WavePicture picture = m_play.RenderWave(player, m_panelSize.width(), m_panelSize.height());
+        if (picture.width == 0)
+            continue;
+        if (panel == DrawPanel1)
+            m_reference = picture;
+        m_pictures[panel] = std::move(picture);
+        emit panelChanged(panel);
+    }
 }
 
 int PronunciationLesson::pictureLeft(int panelWidth, int pictureWidth)

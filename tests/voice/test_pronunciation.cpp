@@ -226,6 +226,32 @@ TEST_F(PronunciationTest, OnlyTheLastAnalysisOfAPanelIsDrawnAndNothingAfterLeavi
     }
 }
 
+TEST_F(PronunciationTest, ANewSkinRedrawsThePicturesOnShow)
+{
+    for (const LessonCase &c : lessonCases()) {
+        SCOPED_TRACE(c.name);
+        auto lesson = c.make(program.context, play, recorder);
+        lesson->setWaveColours(0xeeeeeeu, 0x3685fcu);
+        lesson->start();
+        c.click(*lesson, false);
+        play.finishAnalysis(1);
+        record(*lesson);
+        play.finishAnalysis(2);
+        ASSERT_EQ(lesson->picture(Panel::DrawPanel2).image.pixel(0, 0), 0xffeeeeeeu);
+
+        lesson->setWaveColours(0xddffddu, 0x008000u);
+        for (Panel panel : {Panel::DrawPanel1, Panel::DrawPanel2})
+            EXPECT_EQ(lesson->picture(panel).image.pixel(0, 0), 0xffddffddu) << panel;
+
+        // A panel waiting for its new picture is left alone.
+        c.readAloud(*lesson);
+        const QImage kept = lesson->picture(Panel::DrawPanel1).image;
+        lesson->setWaveColours(0xffffffu, 0x000000u);
+        EXPECT_EQ(lesson->picture(Panel::DrawPanel1).image, kept);
+        lesson->leave();
+    }
+}
+
 TEST_F(PronunciationTest, PictureSitsCentredWithHalvesToEven)
 {
     struct Case

@@ -20,10 +20,12 @@ public:
         ++renders;
         WavePicture picture;
         picture.image = QImage(width, height, QImage::Format_RGB32);
-        picture.image.fill(player == 1 ? Qt::blue : Qt::red);
+        picture.image.fill(background.value(player, 0xffffffu));
         picture.width = std::min(width, naturalWidth);
         return picture;
     }
+
+    void SetWaveColours(int player, QRgb back, QRgb) override { background[player] = back; }
 
     // The last analysis asked of `player` has ended.
     void finishAnalysis(int player, int width = 120)
@@ -32,6 +34,7 @@ public:
     }
 
     QHash<int, quint64> lastGeneration;
+    QHash<int, QRgb> background;
     int naturalWidth = 120;
     mutable int renders = 0;
 };
