@@ -38,7 +38,9 @@ QSize BalloonHint::bodySize() const
     const QFontMetrics fm(font());
     const QRect textRect = fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1000), Qt::TextWordWrap, m_text);
     const QFontMetrics bfm(bold);
-    const int w = std::max(textRect.width(), bfm.horizontalAdvance(m_title)) + 2 * kPad;
+    // The body is drawn a pixel narrower than the window (its edge sits on half pixels);
+    // without the spare pixels the last characters wrap below the bubble.
+    const int w = std::max(textRect.width() + 2, bfm.horizontalAdvance(m_title)) + 2 * kPad;
     const int h = bfm.height() + 4 + textRect.height() + 2 * kPad;
     return {std::max(w, 120), h};
 }
