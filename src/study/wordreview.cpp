@@ -709,7 +709,13 @@ void WordReview::dictationEnter()
         lessonFinished(
             QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                            "点击“取消”则重新开始逐词记忆学习。"),
-            [this] { m_timerHint.start(500); }, [this] { m_timer1.start(); });
+            [this] {
+                // The last word is known once the learner accepts the end: leaving the screen
+                // then stores an empty lesson instead of offering this one word again.
+                m_set.removeCurrent();
+                m_timerHint.start(500);
+            },
+            [this] { m_timer1.start(); });
         return;
     }
     m_txieTimer.start(right ? 1500 : 3500);

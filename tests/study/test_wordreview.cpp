@@ -594,6 +594,11 @@ TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
         program.clock.advance(500);
         EXPECT_EQ(hint.count(), ok ? 1 : 0);
         EXPECT_EQ(screen->view().dictation.done, ok ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
+        // A finished lesson is not offered again; a restarted one is.
+        screen->release();
+        EXPECT_EQ(read("FinishProgress"), ok ? 0 : 1);
+        EXPECT_EQ(read("UnfinishedWZ"), ok ? 1 : 3);
+        set("FinishProgress", 0);
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
 }
