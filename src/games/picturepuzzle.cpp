@@ -72,6 +72,8 @@ void PicturePuzzle::resetBoard()
 void PicturePuzzle::Timer1Timer()
 {
     m_timer1.stop();
+    // A lesson chosen in the second after the last pair: the new round replaces the pass.
+    m_timer5.stop();
     m_dealt = false;
     m_bar.soundHintsEnabled = true;
     m_bar.showIconsEnabled = true;
@@ -271,7 +273,6 @@ void PicturePuzzle::clickTile(int tile)
 void PicturePuzzle::Timer5Timer()
 {
     m_timer5.stop();
-    m_dealt = false;
     endSound(1, QStringLiteral("pass.wav"));
     m_bar.noTimeLimitEnabled = true;
     refillGauge();

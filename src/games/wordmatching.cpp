@@ -69,6 +69,9 @@ void WordMatching::showIcons(bool on)
 void WordMatching::Timer1Timer()
 {
     m_timer1.stop();
+    // A lesson chosen while a page or the game was ending starts afresh, on its first page.
+    m_timer3.stop();
+    m_timer5.stop();
     m_bar.soundHintsEnabled = true;
     m_bar.showIconsEnabled = true;
     m_bar.noTimeLimitEnabled = true;

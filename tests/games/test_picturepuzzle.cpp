@@ -287,7 +287,7 @@ TEST_P(PuzzleRounds, FifteenPairsStopTheClockAndPassASecondLaterWithThePassSound
     // The board stays empty until a lesson is chosen.
     game.program.clock.advance(120000);
     EXPECT_EQ(game.program.messenger.shown.size(), 1);
-    EXPECT_FALSE(puzzle->dealt());
+    EXPECT_EQ(puzzle->view().matched, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game01, PuzzleRounds, ::testing::Bool());
@@ -414,6 +414,23 @@ TEST_F(PicturePuzzleTest, ALessonChoiceStoresTheRecordStopsTheWordSoundAndDealsT
     game.program.clock.advance(1001);
     EXPECT_TRUE(puzzle->dealt());
     EXPECT_EQ(puzzle->workingSet().rowCount(), 16);
+}
+
+TEST_F(PicturePuzzleTest, ALessonChosenRightAfterTheLastPairDealsWithoutThePassMessage)
+{
+    auto puzzle = open(15);
+    matchAll(*puzzle);
+    LessonSelection selection;
+    selection.click(1, 0, QStringLiteral("测试词汇"));
+    selection.click(2, 0, QStringLiteral("测试单元"));
+    selection.click(3, 0, QStringLiteral("L1"));
+    game.program.clock.advance(500);
+    puzzle->applyLesson(selection);
+    game.program.clock.advance(1 + 1000);
+    EXPECT_TRUE(game.program.messenger.shown.isEmpty());
+    EXPECT_EQ(puzzle->view().matched, 0);
+    puzzle->clickTile(wordTile(*puzzle, 0));
+    EXPECT_EQ(puzzle->selectedTile(), wordTile(*puzzle, 0));
 }
 
 TEST_F(PicturePuzzleTest, TheLessonBalloonComesTwoSecondsAfterStartOnlyWhileHintsAreLeft)

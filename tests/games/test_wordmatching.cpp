@@ -285,6 +285,38 @@ TEST_F(WordMatchingTest, WithoutStoredKeysTheFirstWordLessonIsCurrent)
                                                 QStringLiteral("实用单词1000个第1组")}));
 }
 
+TEST_F(WordMatchingTest, ALessonChosenBetweenPagesStartsOnItsFirstPageOnce)
+{
+    game.book.addLesson(QStringLiteral("L2"), TestWordBook::numbered(9));
+    auto m = open(14);
+    matchPage(*m);
+    EXPECT_TRUE(m->Timer3().isActive());
+    LessonSelection selection;
+    selection.click(1, 0, QStringLiteral("测试词汇"));
+    selection.click(2, 0, QStringLiteral("测试单元"));
+    selection.click(3, 1, QStringLiteral("L2"));
+    m->applyLesson(selection);
+    game.program.clock.advance(2);
+    EXPECT_EQ(m->lessonWords(), 9);
+    EXPECT_EQ(m->view().page, 1);
+    game.program.clock.advance(3000);
+    EXPECT_EQ(m->view().page, 1);
+    EXPECT_EQ(m->wordsLeft(), 2);
+}
+
+TEST_F(WordMatchingTest, ShowsTheLessonBalloonAsThePuzzleDoes)
+{
+    game.program.state.lessonHintCount = 1;
+    WordMatching m(game.program.context);
+    int balloons = 0;
+    QObject::connect(&m, &WordGame::lessonHintRequested, [&balloons] { ++balloons; });
+    m.start();
+    game.program.clock.advance(1999);
+    EXPECT_EQ(balloons, 0);
+    game.program.clock.advance(1);
+    EXPECT_EQ(balloons, 1);
+}
+
 TEST_F(WordMatchingTest, NoTimeLimitKeepsTheGaugeFull)
 {
     auto m = open(7);
