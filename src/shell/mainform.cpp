@@ -16,6 +16,9 @@
 #include "shelltext.h"
 #include "skin.h"
 #include "skincolors.h"
+#include "study/fullscreenform.h"
+#include "study/fullscreensources.h"
+#include "study/miniwordform.h"
 #include "systemsetform.h"
 
 #include <QApplication>
@@ -146,6 +149,19 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // The secondary windows, created once and hidden until needed.
+    m_fullScreen = new TFullScreenForm(context.state);
+    if (m_lessonMenus)
+        connect(m_lessonMenus, &LessonMenus::built, this,
+                [this](BookKind kind) { m_fullScreen->setLessonMenu(m_lessonMenus->menu(kind)); });
+    if (context.databases) {
+        m_miniForm = new TMiniForm(context, m_balloons);
+        connect(m_miniForm, &TMiniForm::closed, this, &TMainForm::miniWordClosed);
+    }
+    Main_SpeedButton_03->setEnabled(available(ModuleKind::MiniWord));
+    Main_SpeedButton_03->setToolTip(Main_SpeedButton_03->isEnabled() ? QString()
+                                                                     : QStringLiteral("即将推出"));
+
     qApp->installEventFilter(this);
     m_logic.created();
 }
@@ -155,6 +171,8 @@ TMainForm::~TMainForm()
     if (m_lessonMenus)
         m_lessonMenus->waitForBuilds();
     qApp->removeEventFilter(this);
+    delete m_miniForm;
+    delete m_fullScreen;
 }
 
 void TMainForm::applySizeLimits()
@@ -389,6 +407,11 @@ bool TMainForm::hasModule(ModuleKind kind) const
     return entry(kind) != nullptr;
 }
 
+bool TMainForm::available(ModuleKind kind) const
+{
+    return kind == ModuleKind::MiniWord ? m_miniForm != nullptr : hasModule(kind);
+}
+
 void TMainForm::updateButtonAvailability(TBarFrame *frame)
 {
     for (NavButton *b : frame->buttons()) {
@@ -397,7 +420,7 @@ void TMainForm::updateButtonAvailability(TBarFrame *frame)
         switch (spec.action) {
         case NavAction::OpenModule:
         case NavAction::MiniWord:
-            available = hasModule(spec.module);
+            available = this->available(spec.module);
             break;
         default:
             break;
@@ -470,6 +493,9 @@ void TMainForm::UpdateFrame()
 
     m_ctx.state.tempo = m_ctx.settings.read(Keys::SystemSet::Tempo);
     m_currentFrame->start();
+    if (auto *source = presenterSourceFor(m_currentFrame))
+        connect(source, &PresenterSource::fullScreenRequested, m_fullScreen,
+                [this, source] { m_fullScreen->showFor(source); });
 
     const ModuleEntry *e = entry(m_currentFrame->kind());
     if (m_lessonMenus && e) {
@@ -550,11 +576,43 @@ void TMainForm::navButtonClicked(int group, int index)
     case NavAction::SystemSettings:
         m_systemSetForm->showModalOver(WorkAreaPan);
         break;
-    case NavAction::MiniWord: // disabled until the mini word window is part of the build
+    case NavAction::MiniWord:
+        showMiniWord();
         break;
     case NavAction::Upgrade:
     case NavAction::None:
         break;
+    }
+}
+
+void TMainForm::showMiniWord()
+{
+    if (!m_miniForm || m_miniForm->isVisible())
+        return;
+    // The hidden module's hands-free cycle would run on into the mini window's: the
+    // auto-speak flag is one for the whole program.
+    if (m_currentFrame && m_ctx.state.autoSpeak)
+        if (auto *source = presenterSourceFor(m_currentFrame))
+            source->pressStop();
+    m_miniForm->present();
+    hide();
+    m_ctx.state.moduleKind = int(ModuleKind::MiniWord);
+}
+
+void TMainForm::miniWordClosed()
+{
+    show();
+    m_ctx.state.moduleKind = m_currentFrame ? int(m_currentFrame->kind()) : 0;
+    // The mini window bound "Word_Data" to its own book; the module loads from its own.
+    if (m_currentFrame && m_ctx.catalogue)
+        if (const std::optional<CurrentLesson> lesson = m_currentFrame->currentLesson(BookKind::Word))
+            m_ctx.catalogue->OpenSelectBook_DBFile(BookKind::Word, lesson->book);
+    if (TBarFrame *frame = sFrameLookBar1->openFrame()) {
+        frame->releaseAll();
+        if (m_currentFrame)
+            for (NavButton *b : frame->buttons())
+                if (b->spec().action == NavAction::OpenModule && b->spec().module == m_currentFrame->kind())
+                    frame->setPressed(b);
     }
 }
 

@@ -16,6 +16,8 @@ class QLabel;
 class QToolButton;
 class TAboutForm;
 class TBarFrame;
+class TFullScreenForm;
+class TMiniForm;
 class Timer;
 
 // The main window: the home page in the work area, the navigation bar on the right and the
@@ -82,6 +84,13 @@ public:
     // The lesson menus (null when the program runs without its databases).
     LessonMenus *lessonMenus() const { return m_lessonMenus; }
 
+    // The full-screen presenter and the mini word window (null when the program runs
+    // without its databases), both created with this window and hidden until needed.
+    TFullScreenForm *fullScreenForm() const { return m_fullScreen; }
+    TMiniForm *miniForm() const { return m_miniForm; }
+    // "迷你单词": the mini word window shows and this window hides.
+    void showMiniWord();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -106,6 +115,8 @@ private:
     const ModuleEntry *entry(ModuleKind kind) const;
     void lessonChosen(BookKind kind);
     void saveCurrentWordTo(const QString &unit, const QString &lesson);
+    void miniWordClosed();
+    bool available(ModuleKind kind) const;
 
     AppContext &m_ctx;
     MainFormLogic m_logic;
@@ -126,5 +137,7 @@ private:
     ModuleFrame *m_previousFrame = nullptr;
     LessonMenus *m_lessonMenus = nullptr;
     TSystemSetForm *m_systemSetForm = nullptr;
+    TFullScreenForm *m_fullScreen = nullptr;
+    TMiniForm *m_miniForm = nullptr;
     bool m_noSoundDevice = false;
 };
