@@ -1,0 +1,6 @@
+#include "usersentenceframe.h"
+
+TUserSentenceFrame::TUserSentenceFrame(ModuleContext &context, QWidget *parent)
+    : UserLibraryFrame(ModuleKind::UserSentences, BookKind::Sentence, context, parent)
+{
+}
