@@ -36,11 +36,13 @@ QSize BalloonHint::bodySize() const
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics fm(font());
-    const QRect textRect = fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1000), Qt::TextWordWrap, m_text);
     const QFontMetrics bfm(bold);
-    // The body is drawn a pixel narrower than the window (its edge sits on half pixels);
-    // without the spare pixels the last characters wrap below the bubble.
-    const int w = std::max(textRect.width() + 2, bfm.horizontalAdvance(m_title)) + 2 * kPad;
+    // A line that fits is measured by its advance (the ink rectangle can be narrower, and
+    // the last characters would then wrap out of the bubble); longer texts wrap.
+    const int lineWidth = fm.horizontalAdvance(m_text) + 4;
+    const int textWidth = std::min(lineWidth, kMaxTextWidth);
+    const QRect textRect = fm.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_text);
+    const int w = std::max(textWidth, bfm.horizontalAdvance(m_title) + 4) + 2 * kPad + 2;
     const int h = bfm.height() + 4 + textRect.height() + 2 * kPad;
     return {std::max(w, 120), h};
 }
@@ -68,6 +70,7 @@ void BalloonHint::showAt(QWidget *anchor, QPoint spot, const QString &title, con
         m_tipX += shift;
     }
     move(topLeft);
+    setMask(QRegion(outline().toFillPolygon().toPolygon()));
     show();
     raise();
     update();
@@ -85,10 +88,8 @@ void BalloonHint::mousePressEvent(QMouseEvent *)
     hideBalloon();
 }
 
-void BalloonHint::paintEvent(QPaintEvent *)
+QPainterPath BalloonHint::outline() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool below = m_placement == Placement::BelowRight;
     const QRectF body = below ? QRectF(0.5, kArrow + 0.5, width() - 1, height() - kArrow - 1)
                               : QRectF(0.5, 0.5, width() - 1, height() - kArrow - 1);
@@ -106,7 +107,17 @@ void BalloonHint::paintEvent(QPaintEvent *)
         arrow.lineTo(tip + 22, height() - kArrow - 1);
     }
     arrow.closeSubpath();
-    path = path.united(arrow);
+    return path.united(arrow);
+}
+
+void BalloonHint::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool below = m_placement == Placement::BelowRight;
+    const QRectF body = below ? QRectF(0.5, kArrow + 0.5, width() - 1, height() - kArrow - 1)
+                              : QRectF(0.5, 0.5, width() - 1, height() - kArrow - 1);
+    const QPainterPath path = outline();
 
     p.setPen(QPen(QColor(120, 120, 90), 1));
     p.setBrush(QColor(255, 255, 225));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -50,6 +51,7 @@ protected:
 
 private:
     QSize bodySize() const;
+    QPainterPath outline() const;
 
     Timer *m_hideTimer;
     QString m_title;
