@@ -1,0 +1,601 @@
+#include "mp3maker.h"
+
+#include "audio/audiofilecopy.h"
+#include "audio/effects.h"
+#include "audio/playback.h"
+#include "coursedata/catalogue.h"
+#include "outdirpath.h"
+#include "settings/inifile.h"
+#include "settings/programfolder.h"
+#include "settings/settingskeys.h"
+#include "shell/appcontext.h"
+#include "shell/messenger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace VO = Keys::VoiceOut;
+
+namespace {
+
+QString twoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+Mp3Maker::Mp3Maker(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_items(*context.databases, context.codec)
+    , m_loadTimer(context.clock, kLoadDelayMs)
+    , m_hintTimer(context.clock, kHintDelayMs)
+    , m_speakTimer1(context.clock, kSpeakDelayMs)
+    , m_speakTimer2(context.clock, kSpeakDelayMs)
+    , m_speakTimer3(context.clock, kSpeakDelayMs)
+    , m_convertTimer(context.clock, 50)
+    , m_elapsedTimer(context.clock, kElapsedTickMs)
+{
+    connect(&m_loadTimer, &Timer::timeout, this, &Mp3Maker::LoadTimerTimer);
+    connect(&m_hintTimer, &Timer::timeout, this, &Mp3Maker::HintTimerTimer);
+    connect(&m_speakTimer1, &Timer::timeout, this, &Mp3Maker::SpeakTimer1Timer);
+    connect(&m_speakTimer2, &Timer::timeout, this, &Mp3Maker::SpeakTimer2Timer);
+    connect(&m_speakTimer3, &Timer::timeout, this, &Mp3Maker::SpeakTimer3Timer);
+    connect(&m_convertTimer, &Timer::timeout, this, &Mp3Maker::ConvertTimerTimer);
+    connect(&m_elapsedTimer, &Timer::timeout, this, &Mp3Maker::ElapsedTimerTimer);
+}
+
+Mp3Maker::~Mp3Maker()
+{
+    leave();
+}
+
+QString Mp3Maker::handOverFile()
+{
+    return ProgramFolder::file(QStringLiteral("temp\\Temp_File.mp3"));
+}
+
+QString Mp3Maker::silenceFile(int seconds)
+{
+    return ProgramFolder::file(QStringLiteral("MuteData\\%1.MP3").arg(seconds));
+}
+
+QString Mp3Maker::fileNamePart(const QString &name)
+{
+    QString part = name;
+    for (QChar &c : part)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+            c == u'>' || c == u'|' || c.unicode() < 0x20)
+            c = u'_';
+    part = part.trimmed();
+    if (part.isEmpty() || part == u"." || part == u"..")
+        part = QStringLiteral("_") + part;
+    return part;
+}
+
+int Mp3Maker::displayPanelHeight(int displayHeight)
+{
+    return int(std::nearbyint(displayHeight * 0.35));
+}
+
+QString Mp3Maker::lessonLabel() const
+{
+    return (m_settings.content == BookKind::Word ? m_settings.word : m_settings.sentence).lesson;
+}
+
+void Mp3Maker::readLessons()
+{
+    m_settings.word = readCurrentLesson(m_ctx.settings, VO::WordLesson, BookKind::Word);
+    m_settings.sentence = readCurrentLesson(m_ctx.settings, VO::SentenceLesson, BookKind::Sentence);
+}
+
+void Mp3Maker::readSettings()
+{
+    const IniFile &ini = m_ctx.settings;
+    m_settings.content = ini.read(VO::DefLearn) == 1 ? BookKind::Sentence : BookKind::Word;
+    readLessons();
+    m_settings.foreignCount = std::clamp(ini.read(VO::ZvSpeakCiShu), 1, 99);
+    m_settings.chineseCount = std::clamp(ini.read(VO::ChiSpeakCiShu), 1, 99);
+    m_settings.gapSeconds = std::clamp(ini.read(VO::JGTime), 1, 5);
+    m_settings.speakChinese = ini.read(VO::SpeakChinese);
+    m_settings.randomOrder = ini.read(VO::RandomOrder);
+    m_settings.outLrc = ini.read(VO::OutLrc);
+    m_settings.firstSpeak = ini.read(VO::FirstSpeak) == 1 ? 1 : 0;
+    m_settings.lrcFormat = ini.read(VO::LrcOutputFormat) == 1 ? 1 : 0;
+    m_settings.outPath = OutputFolder::read(ini);
+    m_settings.convertDelayMs = std::max(0, ini.read(VO::ActTTS_YS_Convert));
+    // Read as the form does; neither changes what is written.
+    ini.read(VO::OutFileFormat);
+    ini.read(VO::WaveFormatName);
+}
+
+void Mp3Maker::start()
+{
+    m_loading = true;
+    readSettings();
+    OutputFolder::ensure(m_settings.outPath);
+    clearDisplay();
+    emit settingsChanged();
+    m_loading = false;
+    m_loadTimer.start(kLoadDelayMs);
+    if (m_ctx.state.lessonHintCount > 0)
+        m_hintTimer.start();
+}
+
+void Mp3Maker::leave()
+{
+    if (m_left)
+        return;
+    if (m_running)
+        stopRun(false);
+    m_left = true;
+    for (Timer *timer : {&m_loadTimer, &m_hintTimer, &m_speakTimer1, &m_speakTimer2, &m_speakTimer3,
+                         &m_convertTimer, &m_elapsedTimer})
+        timer->stop();
+    m_fileR.Close();
+    m_fileW.Close();
+}
+
+void Mp3Maker::LoadTimerTimer()
+{
+    m_loadTimer.stop();
+    if (m_left)
+        return;
+    m_loading = true;
+    clearDisplay();
+    const CurrentLesson current =
+        m_settings.content == BookKind::Word ? m_settings.word : m_settings.sentence;
+    if (m_ctx.catalogue)
+        m_ctx.catalogue->OpenSelectBook_DBFile(m_settings.content, current.book);
+    std::function<int(int)> draw = m_draw;
+    if (!draw) {
+        auto generator = std::make_shared<QRandomGenerator>(quint32(m_ctx.clock.nowMs()));
+        draw = [generator](int bound) { return int(generator->bounded(bound)); };
+    }
+    const DbStatus status = m_items.load(m_settings.content, current.lesson, m_settings.randomOrder, draw);
+    if (!status.ok())
+        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("课程读取失败：") + status.text(),
+                               Messenger::Icon::Warning);
+    m_gauge = 0;
+    m_elapsed = QStringLiteral("00:00:00");
+    m_current = m_items.isEmpty() ? -1 : 0;
+    showItem();
+    emit runChanged();
+    m_loading = false;
+}
+
+void Mp3Maker::HintTimerTimer()
+{
+    m_hintTimer.stop();
+    emit lessonHint();
+}
+
+void Mp3Maker::reload()
+{
+    if (!m_running)
+        m_loadTimer.start(kLoadDelayMs);
+}
+
+void Mp3Maker::clearDisplay()
+{
+    m_foreign.clear();
+    m_roman.clear();
+    m_chinese.clear();
+    emit displayChanged();
+}
+
+void Mp3Maker::showItem()
+{
+    if (m_current >= 0 && m_current < m_items.count()) {
+        const RepeatItem &item = m_items.at(m_current);
+        m_foreign = RepeatItems::foreignText(item);
+        m_roman = RepeatItems::romanText(item);
+        m_chinese = RepeatItems::chineseText(item);
+    }
+    emit displayChanged();
+}
+
+void Mp3Maker::moveTo(int row)
+{
+    m_current = row;
+    if (m_loading)
+        return;
+    showItem();
+    m_gauge = row + 1;
+    emit runChanged();
+}
+
+// Settings.
+
+void Mp3Maker::wordsChosen()
+{
+    if (m_loading || m_left || m_running)
+        return;
+    m_ctx.settings.write(VO::DefLearn, 0);
+    m_settings.content = BookKind::Word;
+    readLessons();
+    emit settingsChanged();
+    if (m_ctx.soundPlay) {
+        m_ctx.soundPlay->Stop(3);
+        m_ctx.soundPlay->Close(3);
+    }
+    reload();
+}
+
+void Mp3Maker::sentencesChosen()
+{
+    if (m_loading || m_left || m_running)
+        return;
+    m_ctx.settings.write(VO::DefLearn, 1);
+    m_settings.content = BookKind::Sentence;
+    readLessons();
+    emit settingsChanged();
+    reload();
+}
+
+void Mp3Maker::foreignCountChanged(int value)
+{
+    if (m_loading)
+        return;
+    m_settings.foreignCount = value;
+    m_ctx.settings.write(VO::ZvSpeakCiShu, value);
+}
+
+void Mp3Maker::chineseCountChanged(int value)
+{
+    if (m_loading)
+        return;
+    m_settings.chineseCount = value;
+    m_ctx.settings.write(VO::ChiSpeakCiShu, value);
+}
+
+void Mp3Maker::gapChanged(int value)
+{
+    if (m_loading)
+        return;
+    m_settings.gapSeconds = value;
+    m_ctx.settings.write(VO::JGTime, value);
+}
+
+void Mp3Maker::speakChineseClicked(bool on)
+{
+    if (m_loading)
+        return;
+    m_settings.speakChinese = on;
+    m_ctx.settings.write(VO::SpeakChinese, on);
+}
+
+void Mp3Maker::randomOrderClicked(bool on)
+{
+    if (m_loading || m_running)
+        return;
+    m_settings.randomOrder = on;
+    m_ctx.settings.write(VO::RandomOrder, on);
+    reload();
+}
+
+void Mp3Maker::outLrcClicked(bool on)
+{
+    if (m_loading)
+        return;
+    m_settings.outLrc = on;
+    m_ctx.settings.write(VO::OutLrc, on);
+}
+
+void Mp3Maker::orderChosen(int index)
+{
+    if (m_loading)
+        return;
+    m_settings.firstSpeak = index == 1 ? 1 : 0;
+    m_ctx.settings.write(VO::FirstSpeak, m_settings.firstSpeak);
+    if (m_settings.firstSpeak == 1 && !m_settings.speakChinese) {
+        m_settings.speakChinese = true;
+        m_ctx.settings.write(VO::SpeakChinese, true);
+        emit settingsChanged();
+    }
+}
+
+void Mp3Maker::lrcFormatChosen(int index)
+{
+    // Shown from the settings at start; the choice holds for this visit only.
+    m_settings.lrcFormat = index == 1 ? 1 : 0;
+}
+
+void Mp3Maker::speedChanged(int position)
+{
+    if (m_loading)
+        return;
+    m_ctx.state.tempo = position;
+    m_ctx.settings.write(Keys::SystemSet::ZvTTSSpeed_A, position);
+}
+
+void Mp3Maker::applyLesson(BookKind kind, const LessonSelection &selection)
+{
+    if (m_left || m_running)
+        return;
+    (kind == BookKind::Word ? m_settings.word : m_settings.sentence) = selection.lesson();
+    selection.store(m_ctx.settings, kind == BookKind::Word ? VO::WordLesson : VO::SentenceLesson);
+    emit settingsChanged();
+    reload();
+}
+
+void Mp3Maker::setOutputFolder(const QString &folder)
+{
+    m_settings.outPath = OutputFolder::withSeparator(folder);
+    emit settingsChanged();
+}
+
+// The run.
+
+void Mp3Maker::startStopClicked()
+{
+    if (m_left || m_loading)
+        return;
+    if (m_running)
+        stopRun(true);
+    else
+        beginRun();
+}
+
+void Mp3Maker::beginRun()
+{
+    if (m_items.isEmpty())
+        return;
+    m_running = true;
+    m_remainingForeign = m_settings.foreignCount;
+    m_remainingChinese = m_settings.chineseCount;
+
+    const bool words = m_settings.content == BookKind::Word;
+    const CurrentLesson &lesson = words ? m_settings.word : m_settings.sentence;
+    m_outFolder = m_settings.outPath + fileNamePart(lesson.book) +
+                  (words ? QStringLiteral("-单词") : QStringLiteral("-句子"));
+    OutputFolder::ensure(m_outFolder);
+    m_outFile = m_outFolder + u'/' + fileNamePart(lesson.lesson) + QStringLiteral(".mp3");
+    m_lrcFile = m_outFolder + u'/' + fileNamePart(lesson.lesson) + QStringLiteral(".lrc");
+
+    m_fileR.Close();
+    m_fileW.Close();
+    if (QFileInfo(m_outFile).isFile())
+        QFile::remove(m_outFile);
+    m_position = 0;
+    m_currentText.clear();
+    m_clipKind = NoClip;
+
+    m_lyricsOn = m_settings.outLrc;
+    m_lyrics.clear();
+    if (m_lyricsOn)
+        m_lyrics = Lrc::header(lesson.lesson, lesson.book);
+
+    QDir().mkpath(QFileInfo(handOverFile()).absolutePath());
+    m_ctx.state.autoSpeak = true;
+    m_startTick = m_ctx.clock.nowMs();
+    m_elapsed = QStringLiteral("00:00:00");
+    m_elapsedTimer.start(kElapsedTickMs);
+    m_gauge = 0;
+    emit runChanged();
+    moveTo(0);
+    m_convertTimer.setInterval(m_settings.convertDelayMs);
+    m_speakTimer1.start(kSpeakDelayMs);
+}
+
+void Mp3Maker::stopRun(bool playOk)
+{
+    m_running = false;
+    m_ctx.state.autoSpeak = false;
+    for (Timer *timer : {&m_speakTimer1, &m_speakTimer2, &m_speakTimer3, &m_convertTimer})
+        timer->stop();
+    const bool written = m_fileW.isOpen();
+    if (m_lyricsOn && written) {
+        m_lyrics += Lrc::closingCredits(m_position);
+        Lrc::save(m_lrcFile, m_lyrics,
+                  m_settings.lrcFormat == 1 ? Lrc::Encoding::Ansi : Lrc::Encoding::Unicode);
+    }
+    m_elapsedTimer.stop();
+    ElapsedTimerTimer();
+    m_fileR.Close();
+    m_fileW.Close();
+    QFile::remove(handOverFile());
+    emit runChanged();
+    if (playOk && m_ctx.soundPlay)
+        EffectSound::play(*m_ctx.soundPlay, 2, QStringLiteral("ok.wav"));
+}
+
+void Mp3Maker::ElapsedTimerTimer()
+{
+    const qint64 seconds = std::max<qint64>(0, m_ctx.clock.nowMs() - m_startTick) / 1000;
+    const QString text =
+        twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+    if (text != m_elapsed) {
+        m_elapsed = text;
+        emit runChanged();
+    }
+}
+
+QByteArray Mp3Maker::recording(int row, bool foreign) const
+{
+    if (row < 0 || row >= m_items.count() || !m_ctx.databases)
+        return {};
+    const QString column = foreign ? QStringLiteral("Sound_Zv") : QStringLiteral("Sound_Chi");
+    Query query(*m_ctx.databases, DbName::Memory,
+                QStringLiteral("select %1 from WordTextTemp where ID=:dept1").arg(column));
+    query.bind(QStringLiteral(":dept1"), m_items.at(row).id);
+    if (!query.open().ok() || !query.next())
+        return {};
+    return query.blob(column);
+}
+
+void Mp3Maker::writeClip(bool foreignSound, ClipKind kind)
+{
+    const QString path = handOverFile();
+    QFile::remove(path);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(recording(m_current, foreignSound));
+    file.close();
+    m_clipKind = kind;
+    m_clipChinese = !foreignSound;
+    const RepeatItem &item = m_items.at(m_current);
+    m_currentText = foreignSound ? RepeatItems::foreignText(item) : item.chinese.value_or(QString());
+    if (foreignSound)
+        m_lyrics << Lrc::timedLine(m_position, m_currentText);
+}
+
+void Mp3Maker::SpeakTimer1Timer()
+{
+    m_speakTimer1.stop();
+    if (!m_ctx.state.autoSpeak || !m_running)
+        return;
+    if (m_settings.firstSpeak == 0)
+        writeClip(true, ForeignFirstForeign);
+    else
+        writeClip(false, ChineseFirstChinese);
+    studySequencer();
+}
+
+void Mp3Maker::SpeakTimer2Timer()
+{
+    m_speakTimer2.stop();
+    if (!m_ctx.state.autoSpeak || !m_running)
+        return;
+    if (m_settings.firstSpeak == 0)
+        writeClip(false, ForeignFirstChinese);
+    else
+        writeClip(true, ChineseFirstForeign);
+    studySequencer();
+}
+
+void Mp3Maker::studySequencer()
+{
+    if (!m_ctx.state.autoSpeak || !m_running)
+        return;
+    if (m_clipChinese)
+        appendClip();
+    else
+        m_convertTimer.start();
+}
+
+void Mp3Maker::ConvertTimerTimer()
+{
+    m_convertTimer.stop();
+    if (!m_ctx.state.autoSpeak || !m_running)
+        return;
+    appendClip();
+}
+
+void Mp3Maker::appendClip()
+{
+    // The run flag is only ever cleared between steps, never inside one.
+    const CopyHooks hooks{[this] { return m_running; }, {}, {}};
+    if (!m_fileW.isOpen()) {
+        m_encoder = parseAudioParameters(audioParameters());
+        m_fileW.SetEncoder(m_encoder.sampleRate, m_encoder.bitRate, m_encoder.channels);
+        if (!m_fileW.CreateOutput(m_outFile, AudioFileKind::Mp3)) {
+            m_gauge = 0;
+            emit runChanged();
+            m_ctx.messenger.inform(ConversionText::title(), ConversionText::createFailed(m_outFile),
+                                   Messenger::Icon::Question);
+            stopRun(true);
+            return;
+        }
+        m_position = 0;
+        const AppendResult leadIn =
+            AppendAudioFile(m_fileR, m_fileW, silenceFile(1), AudioFileKind::Auto, hooks);
+        if (leadIn.outcome != AppendOutcome::OpenFailed)
+            m_position += leadIn.durationMs;
+    }
+
+    const QString clip = handOverFile();
+    const AppendResult appended =
+        AppendAudioFile(m_fileR, m_fileW, clip, AudioFileKind::fromExtension(clip), hooks);
+    if (appended.outcome == AppendOutcome::OpenFailed) {
+        m_fileR.Close();
+        m_gauge = 0;
+        emit runChanged();
+        m_ctx.messenger.inform(ConversionText::title(), ConversionText::readFailed(clip),
+                               Messenger::Icon::Question);
+        stopRun(true);
+        return;
+    }
+    m_position += appended.durationMs;
+    m_fileR.Close();
+    QFile::remove(clip);
+
+    const int gap = m_settings.gapSeconds >= 1 && m_settings.gapSeconds <= 4 ? m_settings.gapSeconds : 5;
+    const AppendResult pause = AppendAudioFile(m_fileR, m_fileW, silenceFile(gap), AudioFileKind::Mp3, hooks);
+    if (pause.outcome != AppendOutcome::OpenFailed)
+        m_position += pause.durationMs;
+
+    if (m_ctx.state.autoSpeak && m_running)
+        nextStep();
+}
+
+void Mp3Maker::nextStep()
+{
+    switch (m_clipKind) {
+    case ForeignFirstForeign:
+        if (m_remainingForeign == 1) {
+            if (!m_ctx.settings.read(VO::SpeakChinese)) {
+                m_speakTimer3.start();
+            } else if (m_remainingChinese != 0) {
+                --m_remainingChinese;
+                m_speakTimer2.start();
+            } else {
+                m_speakTimer3.start();
+            }
+        } else {
+            --m_remainingForeign;
+            m_speakTimer1.start();
+        }
+        break;
+    case ForeignFirstChinese:
+        if (m_remainingChinese != 0) {
+            --m_remainingChinese;
+            m_speakTimer2.start();
+        } else {
+            m_speakTimer3.start();
+        }
+        break;
+    case ChineseFirstChinese:
+        if (m_remainingChinese != 1) {
+            --m_remainingChinese;
+            m_speakTimer1.start();
+        } else if (m_remainingForeign != 0) {
+            --m_remainingForeign;
+            m_speakTimer2.start();
+        } else {
+            m_speakTimer3.start();
+        }
+        break;
+    case ChineseFirstForeign:
+        if (m_remainingForeign != 0) {
+            --m_remainingForeign;
+            m_speakTimer2.start();
+        } else {
+            m_speakTimer3.start();
+        }
+        break;
+    case NoClip:
+        break;
+    }
+}
+
+void Mp3Maker::SpeakTimer3Timer()
+{
+    m_speakTimer3.stop();
+    if (!m_ctx.state.autoSpeak || !m_running)
+        return;
+    if (m_current >= m_items.count() - 1) {
+        stopRun(true);
+        return;
+    }
+    moveTo(m_current + 1);
+    m_remainingForeign = std::max(1, m_ctx.settings.read(VO::ZvSpeakCiShu));
+    m_remainingChinese = std::max(1, m_ctx.settings.read(VO::ChiSpeakCiShu));
+    m_speakTimer1.start(kSpeakDelayMs);
+}

@@ -1,0 +1,71 @@
+#include "outdirpath.h"
+
+#include "settings/inifile.h"
+#include "settings/settingskeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace OutputFolder {
+
+QString defaultPath()
+{
+    return withSeparator(QDir::homePath() + QStringLiteral("/Zorvani意大利语MP3"));
+}
+
+QString fromSetting(const QString &stored)
+{
+    static const QRegularExpression drive(QStringLiteral(R"(^[A-Za-z]:[\\/])"));
+    const QString text = stored.trimmed();
+    if (text.isEmpty() || drive.match(text).hasMatch())
+        return defaultPath();
+    return withSeparator(QDir::fromNativeSeparators(text));
+}
+
+QString read(const IniFile &settings)
+{
+    return fromSetting(settings.read(Keys::VoiceOut::OutPath));
+}
+
+void write(IniFile &settings, const QString &folder)
+{
+    settings.write(Keys::VoiceOut::OutPath, withSeparator(folder));
+}
+
+QString withSeparator(const QString &folder)
+{
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString folderOfBox(const QString &boxText)
+{
+    const QString text = QDir::fromNativeSeparators(boxText);
+    const qsizetype last = text.lastIndexOf(u'/');
+    if (last < 0)
+        return text;
+    return last == 0 ? QStringLiteral("/") : text.left(last);
+}
+
+bool ensure(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    return QDir().mkdir(QDir::cleanPath(folder));
+}
+
+QString newFolderName(const QString &parent)
+{
+    const QDir dir(parent);
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("新建文件夹") + QString::number(n);
+        if (!QFileInfo::exists(dir.filePath(name)))
+            return name;
+    }
+}
+
+} // namespace OutputFolder

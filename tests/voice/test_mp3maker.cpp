@@ -1,0 +1,375 @@
+#include "audio/decoder.h"
+#include "mp3makerfixture.h"
+#include "settings/settingskeys.h"
+#include "voice/lrcfile.h"
+#include "voice/mp3maker.h"
+#include "voice/mp3makerparams.h"
+#include "voice/outdirpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace VO = Keys::VoiceOut;
+
+QString t(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+TEST(Mp3MakerParameters, TextParserTable)
+{
+    const EncoderSettings start{44100, 128, 2};
+    struct Case
+    {
+        const char *text;
+        EncoderSettings expected;
+    };
+    const Case cases[] = {
+        {"128kBPS, 44kHz, Stereo", {44100, 128, 2}},
+        {"320kBPS, 48kHz, Mono", {48000, 320, 1}},
+        {"16kBPS, 6kHz, Mono", {6000, 16, 1}},
+        {"64kBPS,22kHz,Stereo", {44100, 128, 2}},      // no spaces: one token that names nothing
+        {"96kBPS 11kHz Mono", {11025, 96, 1}},         // commas are only skipped
+        {"56kBPS, 88kHz", {88200, 56, 2}},             // two tokens: the channels stay
+        {"44kHz, 128kBPS, Stereo", {44100, 128, 2}},   // out of place: unknown in its position
+        {"100kBPS, 45kHz, Quad", {44100, 128, 2}},     // unknown names leave everything
+        {"192kbps, 44khz, stereo", {44100, 128, 2}},   // letter case counts
+        {"24kBPS,  12kHz, Mono", {44100, 24, 2}},      // a second space ends an empty token
+        {"32kBPS, 8kHz, Mono, 64kBPS", {8000, 32, 1}}, // a fourth token is not read
+        {"", {44100, 128, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const EncoderSettings got = parseAudioParameters(t(c.text), start);
+        EXPECT_EQ(got.bitRate, c.expected.bitRate);
+        EXPECT_EQ(got.sampleRate, c.expected.sampleRate);
+        EXPECT_EQ(got.channels, c.expected.channels);
+    }
+    EXPECT_EQ(parseAudioParameters(t("8kHz"), {22050, 64, 1}), (EncoderSettings{22050, 64, 1}))
+        << "a lone sample rate is read as the bit rate token";
+}
+
+TEST(Mp3MakerLyrics, StampsWrapAtTheHourAndBothEncodingsKeepTheText)
+{
+    const std::pair<qint64, const char *> stamps[] = {
+        {0, "00:00"},      {999, "00:00"},     {1000, "00:01"},    {59999, "00:59"},   {60000, "01:00"},
+        {754321, "12:34"}, {3599999, "59:59"}, {3600000, "00:00"}, {3661000, "01:01"}, {36000000, "00:00"},
+    };
+    for (const auto &[ms, text] : stamps)
+        EXPECT_EQ(Lrc::stamp(ms), t(text)) << ms;
+
+    const QStringList lines{t("[00:00]perché"), t("[00:02]città è già"), t("[00:05]为什么")};
+    const QByteArray unicode = Lrc::encode(lines, Lrc::Encoding::Unicode);
+    EXPECT_TRUE(unicode.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(unicode.mid(3)), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+    const QByteArray ansi = Lrc::encode(lines, Lrc::Encoding::Ansi);
+    EXPECT_FALSE(ansi.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(ansi.contains('?')) << "every letter has a place in the code page";
+    EXPECT_TRUE(ansi.contains("\xce\xaa\xca\xb2\xc3\xb4")) << "为什么 in its two-byte form";
+    QStringDecoder gb("GB18030");
+    ASSERT_TRUE(gb.isValid());
+    EXPECT_EQ(QString(gb.decode(ansi)), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+TEST(Mp3MakerFiles, NamesFromTheCourseStayInsideTheOutputFolder)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"基础词汇", "基础词汇"}, {"a/b", "a_b"}, {"..", "_.."},      {"../..", ".._.."},
+        {"C:\\x", "C__x"},        {" ", "_"},     {"课?1*", "课_1_"},
+    };
+    for (const auto &[name, part] : cases)
+        EXPECT_EQ(Mp3Maker::fileNamePart(t(name)), t(part)) << name;
+
+    EXPECT_EQ(OutputFolder::fromSetting(t("C:\\Zorvani意大利语MP3")),
+              QDir::homePath() + t("/Zorvani意大利语MP3/"));
+    EXPECT_EQ(OutputFolder::fromSetting(t("C:\\Zorvani意大利语MP3\\")), OutputFolder::defaultPath());
+    EXPECT_EQ(OutputFolder::fromSetting(QString()), OutputFolder::defaultPath());
+    EXPECT_EQ(OutputFolder::fromSetting(t("/tmp/out")), t("/tmp/out/"));
+    EXPECT_EQ(OutputFolder::folderOfBox(t("/tmp/out/")), t("/tmp/out"));
+    EXPECT_EQ(OutputFolder::folderOfBox(t("/tmp")), t("/"));
+}
+
+class Mp3MakerTest : public ::testing::Test
+{
+protected:
+    Mp3MakerTest()
+    {
+        program().settings.write(VO::RandomOrder, false);
+        program().settings.write(VO::JGTime, 1);
+        program().settings.write(VO::OutPath, outPath());
+    }
+
+    TestProgram &program() { return fixture.program; }
+    QString outPath() { return program().folder() + QStringLiteral("out/"); }
+    QString outFile() { return outPath() + t("基础词汇-单词/实用单词1000个第1组.mp3"); }
+    QString lrcFile() { return outPath() + t("基础词汇-单词/实用单词1000个第1组.lrc"); }
+
+    std::unique_ptr<Mp3Maker> loaded()
+    {
+        auto maker = std::make_unique<Mp3Maker>(program().context);
+        maker->start();
+        program().clock.advance(Mp3Maker::kLoadDelayMs);
+        return maker;
+    }
+
+    void runToEnd(Mp3Maker &maker)
+    {
+        for (int i = 0; i < 100000 && maker.isRunning(); ++i)
+            program().clock.advance(10);
+        ASSERT_FALSE(maker.isRunning());
+    }
+
+    static PcmBuffer decode(const QString &path)
+    {
+        const DecodedSound sound = AudioDecoder::decodeFile(path);
+        EXPECT_TRUE(sound.ok()) << qPrintable(sound.error);
+        return sound.pcm;
+    }
+
+    static QStringList lyricLines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    Mp3MakerFixture fixture{3};
+};
+
+// The clips of one item, in order, for each setting; every clip is followed by a
+// one-second gap and the file starts with one second of silence.
+TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
+{
+    struct Case
+    {
+        int firstSpeak;
+        int foreign;
+        int chinese;
+        bool speakChinese;
+        const char *perItem;
+    };
+    const Case cases[] = {
+        {0, 2, 1, false, "FF"}, // foreign, gap, foreign, gap
+        {0, 1, 1, true, "FC"},    {0, 2, 3, true, "FFCCC"}, {1, 1, 1, true, "CF"},
+        {1, 3, 2, true, "CCFFF"}, {1, 1, 1, false, "CF"}, // Chinese first always speaks Chinese
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.perItem);
+        program().settings.write(VO::FirstSpeak, c.firstSpeak);
+        program().settings.write(VO::ZvSpeakCiShu, c.foreign);
+        program().settings.write(VO::ChiSpeakCiShu, c.chinese);
+        program().settings.write(VO::SpeakChinese, c.speakChinese);
+        auto maker = loaded();
+        maker->startStopClicked();
+        ASSERT_TRUE(maker->isRunning());
+        EXPECT_TRUE(program().state.autoSpeak);
+        runToEnd(*maker);
+        EXPECT_FALSE(program().state.autoSpeak);
+        EXPECT_EQ(maker->gauge(), 3);
+
+        const QString perItem = t(c.perItem);
+        const QString kinds = perItem + perItem + perItem;
+        const std::vector<Segment> segments = soundSegments(decode(outFile()));
+        ASSERT_EQ(segmentKinds(segments), kinds);
+        qint64 at = 1000;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const qint64 length =
+                kinds[i] == u'F' ? Mp3MakerFixture::kForeignMs : Mp3MakerFixture::kChineseMs;
+            EXPECT_NEAR(segments[size_t(i)].startMs, at, 20) << "clip " << i;
+            EXPECT_NEAR(segments[size_t(i)].lengthMs(), length, 30) << "clip " << i;
+            at += length + 1000;
+        }
+        EXPECT_EQ(maker->outputPosition(), at);
+        EXPECT_NEAR(decode(outFile()).durationMs(), at, 50);
+        EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile())) << "the hand-over file is gone";
+    }
+}
+
+TEST_F(Mp3MakerTest, LyricsHaveOneLinePerForeignClipStampedBeforeItsStep)
+{
+    program().settings.write(VO::ZvSpeakCiShu, 2);
+    program().settings.write(VO::JGTime, 3);
+    auto maker = loaded();
+    maker->startStopClicked();
+    runToEnd(*maker);
+
+    // Per item: foreign, gap, foreign, gap, Chinese, gap (3 s gaps).
+    const qint64 item = 2 * (400 + 3000) + 600 + 3000;
+    const QStringList lines = lyricLines(lrcFile());
+    const QStringList expected{
+        t("[ti:实用单词1000个第1组]"),
+        t("[ar:]"),
+        t("[al:基础词汇]"),
+        t("[by:Zorvani意大利语]"),
+        t("[by:") + Lrc::makerName() + u']',
+        t("[by:") + Lrc::webAddress() + u']',
+        QString(),
+        Lrc::timedLine(0, t("casa")), // the first clip follows the lead-in, yet is stamped 00:00
+        Lrc::timedLine(1000 + 3400, t("casa")),
+        Lrc::timedLine(1000 + item, t("perché")),
+        Lrc::timedLine(1000 + item + 3400, t("perché")),
+        Lrc::timedLine(1000 + 2 * item, t("città")),
+        Lrc::timedLine(1000 + 2 * item + 3400, t("città")),
+        Lrc::timedLine(1000 + 3 * item + 1000, t("Zorvani意大利语")),
+        Lrc::timedLine(1000 + 3 * item + 2000, Lrc::makerName()),
+        Lrc::timedLine(1000 + 3 * item + 3000, Lrc::webAddress()),
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(expected[9], t("[00:11]perché"));
+    EXPECT_EQ(maker->outputPosition(), 1000 + 3 * item);
+}
+
+TEST_F(Mp3MakerTest, AnsiLyricsAreReadableInTheChineseCodePage)
+{
+    program().settings.write(VO::LrcOutputFormat, 1);
+    auto maker = loaded();
+    EXPECT_EQ(maker->settings().lrcFormat, 1);
+    maker->startStopClicked();
+    runToEnd(*maker);
+    QFile file(lrcFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringDecoder gb("GB18030");
+    const QString text = gb.decode(bytes);
+    EXPECT_TRUE(text.contains(t("]perché\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(t("]città\r\n")));
+    EXPECT_TRUE(text.contains(t("[al:基础词汇]")));
+}
+
+TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
+{
+    auto maker = loaded();
+    maker->startStopClicked();
+    while (maker->isRunning() && maker->gauge() < 2)
+        program().clock.advance(1);
+    ASSERT_TRUE(maker->isRunning());
+    // Speak timer 1 after 1 ms, the foreign clip 50 ms later; its Chinese clip would follow.
+    program().clock.advance(51);
+    maker->startStopClicked(); // "停 止"
+    EXPECT_FALSE(maker->isRunning());
+    EXPECT_FALSE(program().state.autoSpeak);
+    const qint64 stoppedAt = maker->outputPosition();
+    const qint64 whole = 1000 + 3 * (400 + 1000 + 600 + 1000);
+    EXPECT_GT(stoppedAt, 1000);
+    EXPECT_LT(stoppedAt, whole);
+
+    const qint64 size = QFileInfo(outFile()).size();
+    program().clock.advance(60000);
+    EXPECT_EQ(QFileInfo(outFile()).size(), size) << "nothing is appended after the stop";
+
+    const PcmBuffer pcm = decode(outFile());
+    EXPECT_NEAR(pcm.durationMs(), stoppedAt, 50);
+    const std::vector<Segment> segments = soundSegments(pcm);
+    ASSERT_FALSE(segments.empty());
+    EXPECT_TRUE(segmentKinds(segments).startsWith(QStringLiteral("FCF")));
+
+    const QStringList lines = lyricLines(lrcFile());
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(stoppedAt));
+    EXPECT_EQ(lines.at(lines.size() - 4), Lrc::timedLine(1000 + 3000, t("perché")));
+}
+
+TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
+{
+    auto maker = loaded();
+    maker->startStopClicked();
+    while (maker->isRunning() && maker->gauge() < 2)
+        program().clock.advance(1);
+    program().clock.advance(3);
+    ASSERT_TRUE(maker->isRunning());
+
+    maker->leave();
+    EXPECT_FALSE(maker->isRunning());
+    EXPECT_FALSE(program().state.autoSpeak);
+    const qint64 position = maker->outputPosition();
+    maker.reset(); // the frame is freed; its timers must not fire into it
+    program().clock.advance(60000);
+
+    const PcmBuffer pcm = decode(outFile());
+    EXPECT_NEAR(pcm.durationMs(), position, 50);
+    const QStringList lines = lyricLines(lrcFile());
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(position));
+    EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile()));
+}
+
+TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
+{
+    QDir().mkpath(QFileInfo(outFile()).absolutePath());
+    {
+        QFile old(outFile());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(400000, 'x'));
+    }
+    program().settings.write(VO::SpeakChinese, false);
+    auto maker = loaded();
+    maker->startStopClicked();
+    runToEnd(*maker);
+    const PcmBuffer pcm = decode(outFile());
+    EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400, 50);
+    EXPECT_LT(QFileInfo(outFile()).size(), 400000);
+    EXPECT_EQ(segmentKinds(soundSegments(pcm)), QStringLiteral("FFF"));
+}
+
+TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
+{
+    // A folder where the file should go: it can neither be removed nor overwritten.
+    QDir().mkpath(outFile());
+    auto maker = loaded();
+    maker->startStopClicked();
+    runToEnd(*maker);
+    ASSERT_EQ(program().messenger.shown.size(), 1);
+    EXPECT_EQ(program().messenger.shown[0].text, outFile() + t(" 文件建立失败！"));
+    EXPECT_EQ(program().messenger.shown[0].title, t("提示"));
+    EXPECT_EQ(program().messenger.shown[0].icon, Messenger::Icon::Question);
+    EXPECT_EQ(maker->gauge(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lrcFile()));
+    EXPECT_FALSE(program().state.autoSpeak);
+}
+
+TEST_F(Mp3MakerTest, MissingSilenceFilesGiveNoGapsAndNoMessage)
+{
+    for (int seconds = 1; seconds <= 5; ++seconds)
+        QFile::remove(program().file(QStringLiteral("MuteData/%1.MP3").arg(seconds)));
+    auto maker = loaded();
+    maker->startStopClicked();
+    runToEnd(*maker);
+    EXPECT_TRUE(program().messenger.shown.isEmpty());
+    EXPECT_EQ(maker->outputPosition(), 3 * (400 + 600));
+    EXPECT_NEAR(decode(outFile()).durationMs(), 3000, 50);
+}
+
+TEST_F(Mp3MakerTest, SettingsAreWrittenAsTheyChangeButNotWhileLoading)
+{
+    auto maker = loaded();
+    maker->foreignCountChanged(4);
+    maker->gapChanged(5);
+    maker->speakChineseClicked(false);
+    maker->orderChosen(1);
+    EXPECT_EQ(program().settings.read(VO::ZvSpeakCiShu), 4);
+    EXPECT_EQ(program().settings.read(VO::JGTime), 5);
+    EXPECT_EQ(program().settings.read(VO::FirstSpeak), 1);
+    EXPECT_TRUE(program().settings.read(VO::SpeakChinese)) << "Chinese first ticks 汉语发音";
+    EXPECT_TRUE(maker->settings().speakChinese);
+    maker->lrcFormatChosen(1);
+    EXPECT_EQ(program().settings.read(VO::LrcOutputFormat), 0) << "the encoding is not written back";
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "audio/decoder.h"
+#include "fakesoundplay.h"
+#include "settings/inifile.h"
+#include "shell/navigation.h"
+#include "testsupport.h"
+#include "translatorfakeserver.h"
+#include "voice/readtran.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace TK = Keys::Translate;
+
+QString t(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class ReadTranTest : public ::testing::Test
+{
+protected:
+    ReadTranTest()
+    {
+        QDir(program.folder()).mkpath(QStringLiteral("Temp"));
+        program.context.soundPlay = &play;
+        program.state.moduleKind = int(ModuleKind::ReadTranslate);
+        program.settings.write(TK::Address, server.address());
+        program.settings.write(Keys::VoiceOut::OutPath, program.folder() + QStringLiteral("out"));
+    }
+
+    std::unique_ptr<ReadTran> started()
+    {
+        auto logic = std::make_unique<ReadTran>(program.context);
+        logic->start();
+        return logic;
+    }
+
+    // Runs the event loop (the speech thread, the sockets) until `done` or five seconds.
+    template <typename Done> bool until(Done done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    TestProgram program;
+    FakeSoundPlay play;
+    TranslatorFakeServer server;
+};
+
+TEST_F(ReadTranTest, SwappingExchangesTheLanguagesAndThePaneFonts)
+{
+    auto logic = started();
+    EXPECT_EQ(logic->sourceIndex(), 0);
+    EXPECT_EQ(logic->targetIndex(), 0);
+    EXPECT_TRUE(logic->sourceIsForeign());
+    EXPECT_FALSE(logic->targetIsForeign());
+    logic->swapLanguages();
+    EXPECT_EQ(ReadTran::sourceLanguages().at(logic->sourceIndex()).name, t("汉语（简体）"));
+    EXPECT_EQ(ReadTran::targetLanguages().at(logic->targetIndex()).name, t("意大利语"));
+    EXPECT_FALSE(logic->sourceIsForeign());
+    EXPECT_TRUE(logic->targetIsForeign());
+    logic->targetChosen(1);
+    logic->swapLanguages();
+    EXPECT_EQ(ReadTran::sourceLanguages().at(logic->sourceIndex()).code, t("zh-CHT"));
+    EXPECT_EQ(ReadTran::targetLanguages().at(logic->targetIndex()).code, t("zh-CHS"));
+}
+
+TEST_F(ReadTranTest, TranslatingFillsTheLowerPaneAndAnEmptyTextAsksNothing)
+{
+    server.answer = TranslatorFakeServer::response(200, "application/json",
+                                                   t("{\"translatedText\":\"早上好\"}").toUtf8());
+    auto logic = started();
+    program.clock.advance(ReadTran::kCheckDelayMs);
+    ASSERT_TRUE(until([&] { return logic->isConnected(); }));
+    EXPECT_TRUE(program.messenger.shown.isEmpty());
+    server.requests.clear();
+
+    logic->translateClicked(t("  \n "));
+    program.clock.advance(1000);
+    EXPECT_FALSE(logic->isTranslating());
+
+    QSignalSpy target(logic.get(), &ReadTran::targetChanged);
+    logic->translateClicked(t("Buongiorno"));
+    program.clock.advance(ReadTran::kTranslateDelayMs);
+    ASSERT_TRUE(until([&] { return logic->targetText() == t("早上好"); }));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests.first().startsWith("POST /translate "));
+}
+
+TEST_F(ReadTranTest, AServiceThatCannotBeReachedIsReportedAtStart)
+{
+    server.mode = TranslatorFakeServer::Mode::CloseAtOnce;
+    auto logic = started();
+    program.clock.advance(ReadTran::kCheckDelayMs);
+    ASSERT_TRUE(until([&] { return !program.messenger.shown.isEmpty(); }));
+    EXPECT_TRUE(
+        program.messenger.shown.first().text.startsWith(t("无法连接至因特网，无法使用在线翻译功能！")));
+    EXPECT_EQ(program.messenger.shown.first().icon, Messenger::Icon::Warning);
+    EXPECT_FALSE(logic->isConnected());
+}
+
+TEST_F(ReadTranTest, TheMouseSelectionIsKeptOnlyWhenAskedFor)
+{
+    auto logic = started();
+    logic->mouseReleased(ReadTran::Pane::Target, t("Ciao a tutti"), t(" tutti "));
+    EXPECT_FALSE(logic->selectionTaken());
+    logic->readSelectionClicked(true);
+    logic->mouseReleased(ReadTran::Pane::Target, t("Ciao a tutti"), t("   "));
+    EXPECT_FALSE(logic->selectionTaken());
+    logic->mouseReleased(ReadTran::Pane::Target, t("Ciao a tutti"), t(" tutti "));
+    EXPECT_TRUE(logic->selectionTaken());
+    EXPECT_EQ(logic->selectionText(), t("tutti"));
+}
+
+// The reading is spoken, played on player 3, and when it has ended it becomes an MP3 file
+// in the output folder if "转换MP3" is ticked.
+TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
+{
+    for (const bool convert : {true, false}) {
+        SCOPED_TRACE(convert);
+        play.log.clear();
+        auto logic = started();
+        logic->setMp3Namer(
+            [convert] { return convert ? QStringLiteral("reading") : QStringLiteral("never"); });
+        logic->convertClicked(convert);
+        logic->startReading(t("Buongiorno a tutti, oggi parliamo della città."), QString());
+        EXPECT_TRUE(program.state.autoSpeak);
+        ASSERT_TRUE(until([&] { return play.log.contains(QStringLiteral("Play 3")); }));
+        EXPECT_TRUE(play.log.contains(QStringLiteral("LoadFile 3 ") + ReadTran::readingFile()));
+        EXPECT_TRUE(play.log.contains(QStringLiteral("SetTempo 3 0")));
+        const DecodedSound speech = AudioDecoder::decodeFile(ReadTran::readingFile());
+        ASSERT_TRUE(speech.ok());
+        EXPECT_GT(speech.pcm.durationMs(), 1500);
+
+        play.finish(3);
+        program.clock.advance(ReadTran::kConvertDelayMs);
+        EXPECT_FALSE(logic->isReading());
+        EXPECT_FALSE(program.state.autoSpeak);
+        const QString mp3 = program.folder() +
+                            (convert ? QStringLiteral("out/reading.mp3") : QStringLiteral("out/never.mp3"));
+        EXPECT_EQ(QFileInfo::exists(mp3), convert);
+        if (convert) {
+            const DecodedSound out = AudioDecoder::decodeFile(mp3);
+            ASSERT_TRUE(out.ok());
+            EXPECT_EQ(out.pcm.sampleRate, 44100);
+            EXPECT_EQ(out.pcm.channels, 2);
+            EXPECT_NEAR(out.pcm.durationMs(), speech.pcm.durationMs(), 30);
+            EXPECT_FALSE(QFileInfo::exists(ReadTran::readingFile())) << "the recording is deleted";
+        }
+    }
+}
+
+TEST_F(ReadTranTest, StoppingEndsTheReadingWithoutAFile)
+{
+    auto logic = started();
+    logic->setMp3Namer([] { return QStringLiteral("stopped"); });
+    logic->convertClicked(true);
+    logic->startReading(QString(), QString());
+    EXPECT_FALSE(logic->isReading()) << "nothing to read";
+    logic->paneChosen(ReadTran::Pane::Target);
+    logic->startReading(t("ignored"), t("你好，朋友们"));
+    ASSERT_TRUE(until([&] { return play.log.contains(QStringLiteral("Play 3")); }));
+    logic->stopReading();
+    EXPECT_FALSE(program.state.autoSpeak);
+    EXPECT_FALSE(logic->isReading());
+    program.clock.advance(1000);
+    EXPECT_FALSE(QFileInfo::exists(program.folder() + QStringLiteral("out/stopped.mp3")));
+}
+
+TEST(ReadTranText, TextFilesAreReadInUtf8OrTheChineseCodePage)
+{
+    const QString text = t("Città e perché\n城市和为什么");
+    QStringEncoder gbk("GB18030");
+    const QByteArray cases[] = {
+        text.toUtf8(),
+        "\xEF\xBB\xBF" + text.toUtf8(),
+        gbk.encode(text),
+    };
+    for (const QByteArray &bytes : cases)
+        EXPECT_EQ(ReadTran::decodeText(bytes), text);
+}
+
+} // namespace
