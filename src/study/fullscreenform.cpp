@@ -116,6 +116,12 @@ TFullScreenForm::TFullScreenForm(ShellState &state, QWidget *parent)
     FullScreen_Menu_ESC = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
     FullScreen_Menu_ESC->setObjectName(QStringLiteral("FullScreen_Menu_ESC"));
 
+    // The skin gives disabled text the colour of enabled text; a greyed-out item must look so.
+    QPalette pal = PopupMenu_FullScreen->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(160, 160, 160));
+    PopupMenu_FullScreen->setPalette(pal);
+
     connect(FullScreen_Menu_AutoPlay, &QAction::triggered, &m_logic, &FullScreenPresenter::menuAutoPlay);
     connect(FullScreen_Menu_Stop, &QAction::triggered, &m_logic, &FullScreenPresenter::menuStop);
     connect(FullScreen_Menu_ESC, &QAction::triggered, &m_logic, &FullScreenPresenter::menuEsc);

@@ -24,6 +24,15 @@ constexpr int kWindowWidth = 460;
 constexpr int kGripWidth = 18;
 const QString kLessonMenuCaption = QStringLiteral("选择课程");
 
+// The skin gives disabled text the colour of enabled text; a greyed-out item must look so.
+void greyDisabledItems(QMenu *menu)
+{
+    QPalette pal = menu->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(160, 160, 160));
+    menu->setPalette(pal);
+}
+
 } // namespace
 
 TMiniForm::TMiniForm(AppContext &context, Balloons *balloons, QWidget *parent)
@@ -94,6 +103,9 @@ TMiniForm::TMiniForm(AppContext &context, Balloons *balloons, QWidget *parent)
     IntervalDisplayItem = IntervalMenu->addAction(QStringLiteral("间隔时间[1]"));
     PopupMenu->addSeparator();
     ReturnItem = PopupMenu->addAction(QStringLiteral("返    回"));
+
+    for (QMenu *menu : {PopupMenu, CountMenu, IntervalMenu})
+        greyDisabledItems(menu);
 
     connect(AutoPlayItem, &QAction::triggered, m_logic, &MiniWord::menuAutoPlay);
     connect(StopItem, &QAction::triggered, m_logic, &MiniWord::menuStop);
