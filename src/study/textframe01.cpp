@@ -1,5 +1,7 @@
 #include "textframe01.h"
 
+#include "studywidgets.h"
+
 #include "shell/appcontext.h"
 #include "shell/balloonhint.h"
 #include "shell/fonts.h"
@@ -31,22 +33,8 @@
 
 namespace {
 
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name) + QStringLiteral(".svg"));
-}
-
-QPushButton *button(const QString &text, const char *iconName, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("StudyButton"));
-    if (iconName)
-        b->setIcon(icon(iconName));
-    b->setIconSize(QSize(18, 18));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
+using StudyWidgets::button;
+using StudyWidgets::icon;
 
 QLabel *label(QWidget *parent, const QFont &font, Qt::Alignment alignment = Qt::AlignCenter)
 {

@@ -1,5 +1,7 @@
 #include "wordframe02.h"
 
+#include "studywidgets.h"
+
 #include "shell/appcontext.h"
 #include "shell/balloonhint.h"
 #include "shell/fonts.h"
@@ -32,22 +34,8 @@
 
 namespace {
 
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name) + QStringLiteral(".svg"));
-}
-
-QPushButton *button(const QString &text, const char *iconName, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("StudyButton"));
-    if (iconName)
-        b->setIcon(icon(iconName));
-    b->setIconSize(QSize(18, 18));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
+using StudyWidgets::button;
+using StudyWidgets::icon;
 
 QLabel *label(QWidget *parent, const QFont &font, Qt::Alignment alignment = Qt::AlignCenter)
 {
@@ -406,42 +394,13 @@ QWidget *TWordFrame02::buildDictationPage()
 
 QWidget *TWordFrame02::buildModeBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ModeBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(8);
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QToolButton(bar);
-        b->setObjectName(QStringLiteral("ModeButton"));
-        b->setText(WordReview::modeCaptions().at(i));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setIconSize(QSize(36, 36));
-        b->setFont(Fonts::chinese(16, true));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setFixedHeight(50);
-        ModeButtons[i] = b;
-        row->addWidget(b);
-    }
-    return bar;
+    return StudyWidgets::modeBar(this, WordReview::modeCaptions(), ModeButtons);
 }
 
 QIcon TWordFrame02::modeIcon(int mode, int picture) const
 {
     const QIcon base = icon(kModeIcons[mode]);
-    if (picture != 2)
-        return base;
-    // A completed mode: its picture with a tick in the corner.
-    QPixmap pixmap = base.pixmap(QSize(72, 72));
-    QPainter painter(&pixmap);
-    const int badge = pixmap.width() / 2;
-    icon("ok").paint(&painter, QRect(pixmap.width() - badge, pixmap.height() - badge, badge, badge));
-    painter.end();
-    return QIcon(pixmap);
+    return picture == 2 ? StudyWidgets::completedModeIcon(base) : base;
 }
 
 // ---------------------------------------------------------------------------------------
