@@ -4,21 +4,22 @@
 #include "audio/recorder.h"
 #include "audio/spectrum.h"
 #include "audio/spectrumfeed.h"
+#include "base/clock.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
+#include "base/widgetmessenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "moduletable.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
-#include "shell/clock.h"
-#include "shell/fonts.h"
 #include "shell/mainform.h"
-#include "shell/messenger.h"
 #include "shell/shelltext.h"
-#include "shell/skin.h"
-#include "shell/widgetmessenger.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,15 +93,18 @@ int main(int argc, char *argv[])
     catalogue.bindVoiceNames();
     emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
     const FieldCodec codec(&settings);
-    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec, &soundPlay, &recorder};
-    context.playEffect = [&soundPlay](int player, const QString &file) { EffectSound::play(soundPlay, player, file); };
+    AppContext context{settings,   clock,  messenger,  state,    &databases,
+                       &catalogue, &codec, &soundPlay, &recorder};
+    context.playEffect = [&soundPlay](int player, const QString &file) {
+        EffectSound::play(soundPlay, player, file);
+    };
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
     if (aboutForm.showModalOver(nullptr) != QDialog::Accepted)
         return 0;
 
-    TMainForm mainForm(context, &aboutForm);
+    TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();

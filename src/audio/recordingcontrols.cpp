@@ -2,7 +2,7 @@
 
 #include "audio/recorder.h"
 #include "audio/recordingblock.h"
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QComboBox>
 #include <QLabel>

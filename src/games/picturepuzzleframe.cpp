@@ -1,11 +1,10 @@
-#include "gameframe1.h"
+#include "picturepuzzleframe.h"
 
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "gametopbar.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
+#include "host/lessonmenus.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -259,8 +258,8 @@ void TGameFrame1::showLessonMenu()
 {
     if (m_ctx.balloons)
         m_ctx.balloons->hideBalloon();
-    if (m_ctx.mainForm && m_ctx.mainForm->lessonMenus())
-        m_ctx.mainForm->lessonMenus()->WordLibSelect_Menu()->popup(QCursor::pos());
+    if (m_ctx.lessonMenus)
+        m_ctx.lessonMenus->WordLibSelect_Menu()->popup(QCursor::pos());
 }
 
 void TGameFrame1::showLessonHint()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "games/picturepuzzle.h"
-#include "shell/moduleframe.h"
+#include "host/moduleframe.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -1,11 +1,10 @@
-#include "gameframe2.h"
+#include "wordmatchingframe.h"
 
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "gametopbar.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
+#include "host/lessonmenus.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -272,8 +271,8 @@ void TGameFrame2::showLessonMenu()
 {
     if (m_ctx.balloons)
         m_ctx.balloons->hideBalloon();
-    if (m_ctx.mainForm && m_ctx.mainForm->lessonMenus())
-        m_ctx.mainForm->lessonMenus()->WordLibSelect_Menu()->popup(QCursor::pos());
+    if (m_ctx.lessonMenus)
+        m_ctx.lessonMenus->WordLibSelect_Menu()->popup(QCursor::pos());
 }
 
 void TGameFrame2::showLessonHint()

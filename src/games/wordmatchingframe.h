@@ -1,7 +1,7 @@
 #pragma once
 
 #include "games/wordmatching.h"
-#include "shell/moduleframe.h"
+#include "host/moduleframe.h"
 
 #include <QHash>
 #include <QPixmap>

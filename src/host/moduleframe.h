@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/modulekind.h"
 #include "coursedata/lessonmenu.h"
 #include "coursedata/userwords.h"
-#include "navigation.h"
 
 #include <QWidget>
 
@@ -11,15 +11,18 @@
 
 class Balloons;
 class QKeyEvent;
-class TMainForm;
+class LessonMenus;
 struct AppContext;
 
-// What a module frame receives from the shell.
+// What a module frame receives from the main window that hosts it. The lesson menus and the
+// work area are absent (null) when a frame is shown on its own, as in tests.
 struct ModuleContext
 {
     AppContext &app;
     Balloons *balloons = nullptr;
-    TMainForm *mainForm = nullptr;
+    LessonMenus *lessonMenus = nullptr;
+    // Where the module sits; dialogs of a module are centred on it.
+    QWidget *workArea = nullptr;
 };
 
 // A module hosted in the main window's work area. The frame is only the view; its
@@ -68,6 +71,3 @@ struct ModuleEntry
     bool wordMenu = false;
     bool sentenceMenu = false;
 };
-
-// The modules this program offers. A module whose row is missing has its buttons disabled.
-QList<ModuleEntry> defaultModules();

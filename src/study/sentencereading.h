@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "lessonworkingset.h"
 #include "sentencereadinggrid.h"
-#include "shell/clock.h"
 #include "studyplayback.h"
 
 #include <QObject>

@@ -1,13 +1,12 @@
-#include "textframe01.h"
+#include "sentencereadingframe.h"
 
 #include "studywidgets.h"
 
-#include "shell/appcontext.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
+#include "base/appcontext.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
+#include "host/lessonmenus.h"
 #include "studysettingspanel.h"
 
 #include <QButtonGroup>
@@ -364,8 +363,8 @@ void TTextFrame01::showLessonMenu()
 {
     if (m_ctx.balloons)
         m_ctx.balloons->hideBalloon();
-    if (m_ctx.mainForm && m_ctx.mainForm->lessonMenus())
-        m_ctx.mainForm->lessonMenus()->SentLibSelect_Menu()->popup(QCursor::pos());
+    if (m_ctx.lessonMenus)
+        m_ctx.lessonMenus->SentLibSelect_Menu()->popup(QCursor::pos());
 }
 
 void TTextFrame01::showLessonHint()

@@ -1,6 +1,6 @@
 #include "studywidgets.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

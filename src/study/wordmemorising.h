@@ -1,10 +1,10 @@
 #pragma once
 
 #include "audio/recordingblock.h"
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "coursedata/userwords.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
 #include "studyplayback.h"
 #include "unfinishedstore.h"
 #include "workingsetmodel.h"

@@ -1,16 +1,15 @@
-#include "wordframe01.h"
+#include "wordmemorisingframe.h"
 
 #include "studywidgets.h"
 
 #include "audio/recorder.h"
 #include "audio/spectrum.h"
 #include "audio/spectrumview.h"
-#include "shell/appcontext.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
+#include "base/appcontext.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
+#include "host/lessonmenus.h"
 #include "studysettingspanel.h"
 
 #include <QButtonGroup>
@@ -702,14 +701,14 @@ void TWordFrame01::showLessonMenu()
 {
     if (m_ctx.balloons)
         m_ctx.balloons->hideBalloon();
-    if (m_ctx.mainForm && m_ctx.mainForm->lessonMenus())
-        m_ctx.mainForm->lessonMenus()->WordLibSelect_Menu()->popup(QCursor::pos());
+    if (m_ctx.lessonMenus)
+        m_ctx.lessonMenus->WordLibSelect_Menu()->popup(QCursor::pos());
 }
 
 void TWordFrame01::showSaveWordMenu()
 {
-    if (m_ctx.mainForm && m_ctx.mainForm->lessonMenus())
-        m_ctx.mainForm->lessonMenus()->UserWord_Menu()->popup(
+    if (m_ctx.lessonMenus)
+        m_ctx.lessonMenus->UserWord_Menu()->popup(
             SaveWordButton->mapToGlobal(QPoint(0, SaveWordButton->height())));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "coursedata/userwords.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
 #include "studyplayback.h"
 #include "unfinishedstore.h"
 

@@ -1,7 +1,7 @@
 #include "spreadsheetimport.h"
 
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 
 SpreadsheetImport::SpreadsheetImport(BookKind kind, Target target, AppContext &context, QObject *parent)
     : QObject(parent)

@@ -1,11 +1,11 @@
-#include "voiceframe2.h"
+#include "alphabetframe.h"
 
 #include "audio/playback.h"
 #include "audio/recorder.h"
-#include "recordingcontrols.h"
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/skin.h"
+#include "audio/recordingcontrols.h"
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "voicestyle.h"
 #include "wavecomparison.h"
 

@@ -1,13 +1,12 @@
-#include "voiceoutframe.h"
+#include "mp3makerframe.h"
 
+#include "base/appcontext.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
+#include "host/lessonmenus.h"
 #include "outdirform.h"
 #include "outdirpath.h"
-#include "shell/appcontext.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
 #include "voicestyle.h"
 
 #include <QApplication>
@@ -370,7 +369,7 @@ void TVoiceOutFrame::popUpLessonMenu()
 {
     if (m_maker.isRunning())
         return;
-    LessonMenus *menus = m_ctx.mainForm ? m_ctx.mainForm->lessonMenus() : nullptr;
+    LessonMenus *menus = m_ctx.lessonMenus;
     if (!menus)
         return;
     menus->menu(m_maker.settings().content)->popup(QCursor::pos());
@@ -392,7 +391,7 @@ void TVoiceOutFrame::chooseFolder()
 {
     TOutDirForm *form = outDirForm();
     form->openAt(OutPathEdit->text());
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
+    QWidget *area = m_ctx.workArea ? m_ctx.workArea : window();
     const QPoint centre = area->mapToGlobal(area->rect().center());
     form->move(centre - QPoint(form->width() / 2, form->height() / 2));
     if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())

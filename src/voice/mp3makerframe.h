@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/moduleframe.h"
 #include "mp3maker.h"
-#include "shell/moduleframe.h"
 
 class QCheckBox;
 class QComboBox;

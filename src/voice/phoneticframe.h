@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/moduleframe.h"
 #include "phoneticlesson.h"
-#include "shell/moduleframe.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "voiceframe1.h"
+#include "soundsframe.h"
 
 TVoiceFrame1::TVoiceFrame1(ModuleContext &context, QWidget *parent)
     : DocumentFrame(ModuleKind::Sounds, DocumentBrowser::sounds(), context, parent)

@@ -1,15 +1,14 @@
-#include "voicerepeatframe.h"
+#include "voicerepeaterframe.h"
 
 #include "audio/playback.h"
 #include "audio/recorder.h"
+#include "audio/recordingcontrols.h"
 #include "audio/spectrumview.h"
-#include "recordingcontrols.h"
-#include "shell/appcontext.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/lessonmenus.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
+#include "base/appcontext.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
+#include "host/lessonmenus.h"
 #include "voicestyle.h"
 
 #include <QCheckBox>
@@ -331,7 +330,7 @@ void TVoiceRepeatFrame::showDisplay()
 
 void TVoiceRepeatFrame::popUpLessonMenu()
 {
-    LessonMenus *menus = m_ctx.mainForm ? m_ctx.mainForm->lessonMenus() : nullptr;
+    LessonMenus *menus = m_ctx.lessonMenus;
     if (!menus)
         return;
     menus->menu(m_repeater.content())->popup(QCursor::pos());

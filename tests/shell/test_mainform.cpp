@@ -1,10 +1,11 @@
+#include "app/moduletable.h"
+#include "base/balloonhint.h"
+#include "base/skin.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
-#include "shell/balloonhint.h"
 #include "shell/helpwindow.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
-#include "shell/skin.h"
 #include "shell/systemsetform.h"
 
 #include "fakesoundplay.h"
@@ -126,7 +127,7 @@ void TestMainForm::firstRunShowsTitlesAndOpensHelpOnce()
     TestProgram program;
     program.writeFile(QStringLiteral("help/main.HTM"), "<html><body><h1>帮助</h1></body></html>");
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Zorvani意大利语 v3.0"));
     QCOMPARE(form.TitleLab->text(), QStringLiteral("Z o r v a n i 意 大 利 语"));
@@ -147,7 +148,7 @@ void TestMainForm::closeAnsweredNoKeepsRunning()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     program.messenger.answer = false;
     QVERIFY(!form.close());
@@ -167,7 +168,7 @@ void TestMainForm::f12ReturnsToTheHomePage()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -185,7 +186,7 @@ void TestMainForm::skinButtonsChangeAndStoreTheColour()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::SkinColor, 3);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(Skin::instance().index(), 3);
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(form.TitleLab->graphicsEffect());
@@ -261,7 +262,7 @@ void TestMainForm::homePageBalloonPointsAtTheHomeButton()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::FirstPageTS, 1);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.logic().moduleCreated();
     program.clock.advance(1000);
@@ -280,7 +281,7 @@ void TestMainForm::homePageStaysCentred()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.resize(1200, 800);
     QTRY_COMPARE(form.workArea()->width(), 1200 - NavigationBar::kWidth);

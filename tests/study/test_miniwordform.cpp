@@ -1,6 +1,6 @@
+#include "base/balloonhint.h"
 #include "coursedata/schema.h"
 #include "settings/settingskeys.h"
-#include "shell/balloonhint.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
 #include "study/fullscreen.h"

@@ -1,8 +1,8 @@
+#include "base/fonts.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
-#include "shell/fonts.h"
+#include "study/sentencereadingframe.h"
 #include "study/studysettingspanel.h"
-#include "study/textframe01.h"
 #include "studyfakes.h"
 
 #include <QCheckBox>
@@ -158,4 +158,4 @@ void TestTextFrame01::inputPracticeMasksTheSentenceAndAnswersThroughTheInputBox(
 }
 
 QTEST_MAIN(TestTextFrame01)
-#include "test_textframe01.moc"
+#include "test_sentencereadingframe.moc"

@@ -1,7 +1,7 @@
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
 #include "study/studysettingspanel.h"
-#include "study/wordframe01.h"
+#include "study/wordmemorisingframe.h"
 #include "studyfakes.h"
 
 #include <QCheckBox>
@@ -321,4 +321,4 @@ void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
 }
 
 QTEST_MAIN(TestWordFrame01)
-#include "test_wordframe01.moc"
+#include "test_wordmemorisingframe.moc"

@@ -1,6 +1,6 @@
-#include "shell/fonts.h"
+#include "base/fonts.h"
 #include "study/studysettingspanel.h"
-#include "study/wordframe02.h"
+#include "study/wordreviewframe.h"
 #include "studyfakes.h"
 
 #include <QCheckBox>
@@ -167,4 +167,4 @@ void TestWordFrame02::dictationAnswersThroughTheInputBox()
 }
 
 QTEST_MAIN(TestWordFrame02)
-#include "test_wordframe02.moc"
+#include "test_wordreviewframe.moc"

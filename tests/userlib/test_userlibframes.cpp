@@ -1,5 +1,5 @@
-#include "shell/balloonhint.h"
-#include "shell/moduleframe.h"
+#include "base/balloonhint.h"
+#include "host/moduleframe.h"
 #include "userlib/importforms.h"
 #include "userlib/librarygrid.h"
 #include "userlib/usersentenceframe.h"
