@@ -3,8 +3,8 @@
 #include "userlib/ziparchive.h"
 
 XmlPull::XmlPull(const ZipArchive &zip, const QString &part, qint64 limit)
-    : m_stream(zip.stream(part, limit, &m_missing))
-    , m_part(part)
+    : m_part(part)
+    , m_stream(zip.stream(part, limit, &m_missing))
 {
     m_xml.setNamespaceProcessing(false);
     if (m_stream)

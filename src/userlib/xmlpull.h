@@ -49,9 +49,9 @@ public:
     SpreadsheetError failure() const;
 
 private:
-    std::unique_ptr<ZipEntryStream> m_stream;
     QString m_part;
-    QString m_missing;
+    QString m_missing; // why the part could not be opened; filled by m_stream's opening
+    std::unique_ptr<ZipEntryStream> m_stream;
     QXmlStreamReader m_xml;
     QXmlStreamReader::TokenType m_token = QXmlStreamReader::NoToken;
     int m_depth = 0;

@@ -20,6 +20,8 @@ qint64 ZipEntryStream::readData(char *data, qint64 maxSize)
 {
     if (m_atEnd || m_exceeded || m_damaged)
         return -1;
+    if (maxSize <= 0)
+        return 0;
     // One byte beyond the limit is asked for, to tell "exactly the limit" from "more".
     const qint64 room = m_limit - m_total + 1;
     const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(std::min(maxSize, room)));

@@ -575,7 +575,9 @@ QMap<std::pair<int, int>, QString> cellsOf(const Sheet &sheet)
 TEST(Spreadsheet, BiffTextFromTheSharedStringsAndFromTheCells)
 {
     using B = BiffStream;
-    const auto bof = [](quint16 version) { return B::u16(version) + B::u16(0x0005) + QByteArray(12, '\0'); };
+    const auto bof = [](quint16 version) -> QByteArray {
+        return B::u16(version) + B::u16(0x0005) + QByteArray(12, '\0');
+    };
     const auto boundSheet = [](BiffStream &globals, const QByteArray &name) {
         const qsizetype at = globals.bytes.size();
         globals.record(0x0085, B::u32(0) + QByteArray(2, '\0') + name);
