@@ -61,8 +61,13 @@ set(CPACK_PACKAGE_NAME zorvani)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Zorvani <packages@zorvani.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Italian course for Chinese-speaking learners")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Word memorising and review with hands-free playback of Italian and Chinese\n recordings, spelling and dictation, sentences, pronunciation with the learner's\n own recordings, a voice repeater, an MP3 maker, translation, grammar, word\n games and the learner's own word and sentence libraries. Each learner's data\n is kept in ~/.local/share/Zorvani意大利语.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Word memorising and review with hands-free playback of Italian and"
+    "Chinese recordings, spelling and dictation, sentences, pronunciation"
+    "with the learner's own recordings, a voice repeater, an MP3 maker,"
+    "translation, grammar, word games and the learner's own word and"
+    "sentence libraries. Each learner's data is kept in their own folder,"
+    "~/.local/share/Zorvani意大利语.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

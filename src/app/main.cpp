@@ -140,7 +140,9 @@ int main(int argc, char *argv[])
             << "learner's folder: " << LearnerFolder::path() << "\n"
             << "settings: " << settings.fileName() << "\n";
         out.flush();
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        // exit, not quit: quit would ask the main window, which asks the learner.
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return QApplication::exec();
 }
