@@ -46,15 +46,20 @@ export function checkReading(text, reading) {
 }
 
 // Phrase readings decided by review, applied over the converter's wherever the phrase
-// occurs: "phrase<TAB>reading" lines.
+// occurs: "phrase<TAB>reading" lines. A phrase written "=教" only matches a whole run of
+// characters between punctuation (a single-character sense such as "教；教授"); a reading
+// token "_" keeps the converter's syllable there.
 export function loadOverrides(path) {
   const list = [];
   for (const line of readFileSync(path, 'utf8').split('\n')) {
     if (line === '' || line.startsWith('#')) continue;
-    const [phrase, reading] = line.split('\t');
+    const [key, reading] = line.split('\t');
+    const whole = key.startsWith('=');
+    const phrase = [...(whole ? key.slice(1) : key)];
     const toks = reading.split(' ');
-    if ([...phrase].length !== toks.length) throw new Error(`${path}: "${phrase}" has ${toks.length} syllables`);
-    list.push({ phrase: [...phrase], toks });
+    if (phrase.length !== toks.length || toks.some((t) => t !== '_' && !SYLLABLE.test(t)))
+      throw new Error(`${path}: "${line}" needs one syllable per character`);
+    list.push({ phrase, toks, whole });
   }
   // Longest first, so a longer phrase wins over a shorter one inside it.
   return list.sort((a, b) => b.phrase.length - a.phrase.length);
@@ -66,13 +71,14 @@ function hanRun(chars, overrides) {
   );
   if (toks.length !== chars.length) throw new Error(`converter split "${chars.join('')}" unevenly`);
   const fixed = new Array(chars.length).fill(false);
-  for (const { phrase, toks: rd } of overrides) {
+  for (const { phrase, toks: rd, whole } of overrides) {
+    if (whole && phrase.length !== chars.length) continue;
     for (let i = 0; i + phrase.length <= chars.length; ++i) {
       let hit = true;
       for (let k = 0; k < phrase.length && hit; ++k) hit = chars[i + k] === phrase[k] && !fixed[i + k];
       if (!hit) continue;
       for (let k = 0; k < phrase.length; ++k) {
-        toks[i + k] = rd[k];
+        if (rd[k] !== '_') toks[i + k] = rd[k];
         fixed[i + k] = true;
       }
     }
