@@ -3,35 +3,24 @@
 #include "studywidgets.h"
 
 #include "audio/recorder.h"
+#include "audio/recordingcontrols.h"
 #include "audio/spectrum.h"
 #include "audio/spectrumview.h"
 #include "base/appcontext.h"
-#include "base/balloonhint.h"
 #include "base/fonts.h"
 #include "base/skin.h"
-#include "host/lessonmenus.h"
-#include "studysettingspanel.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSlider>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -39,8 +28,7 @@
 
 namespace {
 
-using StudyWidgets::button;
-using StudyWidgets::icon;
+using namespace StudyWidgets;
 
 QToolButton *roundButton(const char *iconName, const QString &hint, QWidget *parent)
 {
@@ -55,91 +43,46 @@ QToolButton *roundButton(const char *iconName, const QString &hint, QWidget *par
     return b;
 }
 
-QLabel *label(QWidget *parent, const QFont &font, Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *l = new QLabel(parent);
-    l->setFont(font);
-    l->setAlignment(alignment);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    return l;
-}
-
-QLabel *counterLabel(QWidget *parent)
-{
-    auto *l = label(parent, Fonts::chinese(15, true), Qt::AlignLeft | Qt::AlignVCenter);
-    l->setObjectName(QStringLiteral("CounterLabel"));
-    l->setMinimumWidth(76);
-    return l;
-}
-
 const char *const kModeIcons[] = {"mode_browse", "mode_follow", "mode_wordbyword", "mode_spelling"};
+const QStringList kVariants{QStringLiteral("单词认知"), QStringLiteral("词义认知"),
+                            QStringLiteral("听力认知")};
 
 } // namespace
 
 TWordFrame01::TWordFrame01(ModuleContext &context, QWidget *parent)
-    : ModuleFrame(ModuleKind::WordMemorising, context, parent)
-    , m_logic(new WordMemorising(context.app, this))
+    : StudyFrame(ModuleKind::WordMemorising, context, new WordMemorising(context.app), BookKind::Word, parent)
+    , m_logic(static_cast<WordMemorising *>(studyModule()))
 {
-    setFont(Fonts::chinese(14));
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
-    SettingsPanel = new StudySettingsPanel(this);
-    column->addWidget(SettingsPanel);
-
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addWidget(buildBrowsePage());
-    PageControl->addWidget(buildFollowPage());
-    PageControl->addWidget(buildWordByWordPage());
-    PageControl->addWidget(buildSpellingPage());
-    column->addWidget(PageControl, 1);
-    column->addWidget(buildModeBar());
-
-    // The study settings panel.
-    connect(SettingsPanel, &StudySettingsPanel::lessonLabelClicked, this, &TWordFrame01::showLessonMenu);
-    connect(SettingsPanel->SpeedTrackBar, &QSlider::valueChanged, m_logic, &WordMemorising::setSpeed);
-    connect(SettingsPanel->ForeignCountEdit, &QSpinBox::valueChanged, m_logic,
-            &WordMemorising::setForeignCount);
-    connect(SettingsPanel->ChineseCountEdit, &QSpinBox::valueChanged, m_logic,
-            &WordMemorising::setChineseCount);
-    connect(SettingsPanel->IntervalEdit, &QSpinBox::valueChanged, m_logic, &WordMemorising::setInterval);
-    connect(SettingsPanel->SpeakChineseBox, &QCheckBox::toggled, m_logic, &WordMemorising::setSpeakChinese);
-    connect(SettingsPanel->RandomOrderBox, &QCheckBox::toggled, m_logic, &WordMemorising::setRandomOrder);
-    connect(SettingsPanel->MuteBox, &QCheckBox::toggled, m_logic, &WordMemorising::setMute);
+    buildFrame({buildBrowsePage(), buildFollowPage(), buildWordByWordPage(), buildSpellingPage()},
+               WordMemorising::modeCaptions(), ModeButtons, true);
+    WordMemorising *m = m_logic;
 
     // Browse.
-    connect(StopButton, &QPushButton::clicked, m_logic, &WordMemorising::pressStop);
-    connect(PriorButton, &QPushButton::clicked, m_logic, &WordMemorising::pressPrevious);
-    connect(NextButton, &QPushButton::clicked, m_logic, &WordMemorising::pressNext);
-    connect(PlayButton, &QPushButton::clicked, m_logic, &WordMemorising::pressPlay);
-    connect(SaveWordButton, &QPushButton::clicked, this, &TWordFrame01::showSaveWordMenu);
-    connect(FullScreenButton, &QPushButton::clicked, m_logic, &WordMemorising::pressFullScreen);
-    connect(WordGrid, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_logic->gridClicked(index.row() + 1);
-    });
+    connect(StopButton, &QPushButton::clicked, m, &WordMemorising::pressStop);
+    connect(PriorButton, &QPushButton::clicked, m, &WordMemorising::pressPrevious);
+    connect(NextButton, &QPushButton::clicked, m, &WordMemorising::pressNext);
+    connect(PlayButton, &QPushButton::clicked, m, &WordMemorising::pressPlay);
+    connect(SaveWordButton, &QPushButton::clicked, this, [this] { showSaveWordMenu(SaveWordButton); });
+    connect(FullScreenButton, &QPushButton::clicked, m, &WordMemorising::pressFullScreen);
 
     // Follow-reading.
-    connect(FollowPriorButton, &QToolButton::clicked, m_logic, &WordMemorising::pressFollowPrevious);
-    connect(FollowNextButton, &QToolButton::clicked, m_logic, &WordMemorising::pressFollowNext);
-    connect(MarkButton, &QToolButton::clicked, m_logic, &WordMemorising::pressMark);
-    connect(FollowSpeakButton, &QPushButton::clicked, m_logic, &WordMemorising::pressFollowSpeak);
+    connect(FollowPriorButton, &QToolButton::clicked, m, &WordMemorising::pressFollowPrevious);
+    connect(FollowNextButton, &QToolButton::clicked, m, &WordMemorising::pressFollowNext);
+    connect(MarkButton, &QToolButton::clicked, m, &WordMemorising::pressMark);
+    connect(FollowSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressFollowSpeak);
 
     // Word by word.
-    connect(RememberButton, &QPushButton::clicked, m_logic, &WordMemorising::pressRemember);
-    connect(ForgotButton, &QPushButton::clicked, m_logic, &WordMemorising::pressForgot);
-    connect(CorrectButton, &QPushButton::clicked, m_logic, &WordMemorising::pressCorrect);
-    connect(WrongButton, &QPushButton::clicked, m_logic, &WordMemorising::pressWrong);
-    connect(WordNextButton, &QPushButton::clicked, m_logic, &WordMemorising::pressWordNext);
-    connect(WordSpeakButton, &QPushButton::clicked, m_logic, &WordMemorising::pressWordSpeak);
+    connect(RememberButton, &QPushButton::clicked, m, &WordMemorising::pressRemember);
+    connect(ForgotButton, &QPushButton::clicked, m, &WordMemorising::pressForgot);
+    connect(CorrectButton, &QPushButton::clicked, m, &WordMemorising::pressCorrect);
+    connect(WrongButton, &QPushButton::clicked, m, &WordMemorising::pressWrong);
+    connect(WordNextButton, &QPushButton::clicked, m, &WordMemorising::pressWordNext);
+    connect(WordSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressWordSpeak);
 
     // Spelling.
-    connect(SpellingEdit, &QLineEdit::textEdited, m_logic, &WordMemorising::setSpellingInput);
-    connect(SpellingEdit, &QLineEdit::returnPressed, m_logic, &WordMemorising::spellingEnter);
-    connect(SpellingSpeakButton, &QPushButton::clicked, m_logic, &WordMemorising::pressSpellingSpeak);
+    connect(SpellingEdit, &QLineEdit::textEdited, m, &WordMemorising::setSpellingInput);
+    connect(SpellingEdit, &QLineEdit::returnPressed, m, &WordMemorising::spellingEnter);
+    connect(SpellingSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressSpellingSpeak);
 
     for (int i = 0; i < 3; ++i) {
         connect(WordVariants[i], &QRadioButton::clicked, this,
@@ -147,27 +90,10 @@ TWordFrame01::TWordFrame01(ModuleContext &context, QWidget *parent)
         connect(SpellingVariants[i], &QRadioButton::clicked, this,
                 [this, i] { m_logic->chooseVariant(WordMemorising::Spelling, i + 1); });
     }
-    for (int i = 0; i < 4; ++i)
-        connect(ModeButtons[i], &QToolButton::clicked, this, [this, i] { m_logic->pressMode(i + 1); });
 
-    connect(m_logic, &WordMemorising::changed, this, &TWordFrame01::render);
-    // The grid's model resets after every load; the selection follows the logic's row again.
-    connect(m_logic->gridModel(), &QAbstractItemModel::modelReset, this, [this] {
-        layoutGridColumns();
-        syncGridRow();
-    });
-    connect(m_logic, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
-    connect(m_logic, &WordMemorising::lessonHintRequested, this, &TWordFrame01::showLessonHint);
-    connect(m_logic, &WordMemorising::fullScreenRequested, this, &TWordFrame01::fullScreenRequested);
-    m_logic->setOkCancelBox([this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        return box.exec() == QMessageBox::Ok;
-    });
+    connect(m, &WordMemorising::changed, this, &TWordFrame01::render);
+    connect(m, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
 
-    wireRecordingBlock();
     applySkin();
     render();
 }
@@ -177,33 +103,10 @@ TWordFrame01::~TWordFrame01() = default;
 // ---------------------------------------------------------------------------------------
 // Layout
 
-QFrame *TWordFrame01::wordCard(QLabel *&word, QLabel *&phonetic, QLabel *&meaning)
-{
-    auto *card = new QFrame(this);
-    card->setObjectName(QStringLiteral("WordCard"));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(16, 8, 16, 8);
-    rows->setSpacing(0);
-    word = label(card, Fonts::foreign(40, true));
-    word->setObjectName(QStringLiteral("BigWord"));
-    phonetic = label(card, Fonts::foreign(22));
-    phonetic->setObjectName(QStringLiteral("Phonetic"));
-    meaning = label(card, Fonts::chinese(24));
-    meaning->setObjectName(QStringLiteral("Meaning"));
-    meaning->setWordWrap(true);
-    // Word and meaning rows take 35 % of the height each.
-    rows->addWidget(word, 35);
-    rows->addWidget(phonetic, 30);
-    rows->addWidget(meaning, 35);
-    return card;
-}
-
 QWidget *TWordFrame01::buildBrowsePage()
 {
     auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout *column = pageColumn(page);
 
     auto *card = new QFrame(page);
     card->setObjectName(QStringLiteral("WordCard"));
@@ -245,22 +148,8 @@ QWidget *TWordFrame01::buildBrowsePage()
     buttons->addWidget(PositionPanel);
     column->addLayout(buttons);
 
-    WordGrid = new QTableView(page);
-    WordGrid->setObjectName(QStringLiteral("WordGrid"));
-    WordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    WordGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    WordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    WordGrid->setAlternatingRowColors(true);
-    WordGrid->setWordWrap(false);
-    WordGrid->verticalHeader()->setDefaultSectionSize(26);
-    WordGrid->verticalHeader()->setMinimumWidth(40);
-    WordGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    WordGrid->horizontalHeader()->setHighlightSections(false);
-    WordGrid->horizontalHeader()->setFont(Fonts::chinese(14, true));
-    WordGrid->installEventFilter(this);
-    m_logic->gridModel()->setColumnFont(0, Fonts::foreign(16));
-    m_logic->gridModel()->setColumnFont(1, Fonts::chinese(14));
-    m_logic->gridModel()->setColumnFont(2, Fonts::chinese(15));
+    WordGrid = makeGrid(page, QStringLiteral("WordGrid"),
+                        {Fonts::foreign(16), Fonts::chinese(14), Fonts::chinese(15)});
     column->addWidget(WordGrid, 1);
     return page;
 }
@@ -336,18 +225,14 @@ QWidget *TWordFrame01::buildFollowPage()
     nav->addWidget(FollowSpeakButton);
     nav->addStretch(1);
     left->addLayout(nav);
-
-    auto *hint = label(page, Fonts::chinese(12));
-    hint->setObjectName(QStringLiteral("HintText"));
-    hint->setText(QStringLiteral("回车或空格键：发音　　←/→：上一个/下一个"));
-    left->addWidget(hint);
+    left->addWidget(hintText(page, QStringLiteral("回车或空格键：发音　　←/→：上一个/下一个")));
 
     row->addLayout(left, 3);
-    row->addWidget(buildRecordingBlock(), 2);
+    row->addWidget(buildRecordingPanel(), 2);
     return page;
 }
 
-QWidget *TWordFrame01::buildRecordingBlock()
+QWidget *TWordFrame01::buildRecordingPanel()
 {
     auto *block = new QFrame(this);
     block->setObjectName(QStringLiteral("RecordPanel"));
@@ -360,19 +245,55 @@ QWidget *TWordFrame01::buildRecordingBlock()
     title->setObjectName(QStringLiteral("PanelTitle"));
     column->addWidget(title);
 
+    // The recording block's controls keep in step with it; without a recorder they stay off.
+    RecordingBlock *recording = m_logic->recordingBlock();
+    SoundRecorder *recorder = m_ctx.app.recorder;
+    QLabel *deviceLabel = nullptr;
+    QLabel *sourceLabel = nullptr;
+    QLabel *volumeLabel = nullptr;
+    if (recording && recorder) {
+        auto *controls = new RecordingControls(*recording, block, false);
+        deviceLabel = controls->DeviceLabel;
+        sourceLabel = controls->SourceLabel;
+        volumeLabel = controls->VolumeLabel;
+        DeviceCombo = controls->RecordDevice;
+        SourceCombo = controls->RecordSource;
+        VolumeTrackBar = controls->VolumeSlider;
+        RecordButton = controls->RecordButton;
+        ListenButton = controls->ListenButton;
+        connect(recording, &RecordingBlock::recordTextChanged, this, [this](const QString &text) {
+            RecordButton->setIcon(icon(text == RecordingBlock::recordCaption() ? "record" : "stop"));
+        });
+    } else {
+        deviceLabel = new QLabel(QStringLiteral("录音设备:"), block);
+        sourceLabel = new QLabel(QStringLiteral("音源选择:"), block);
+        volumeLabel = new QLabel(QStringLiteral("音 量"), block);
+        DeviceCombo = new QComboBox(block);
+        SourceCombo = new QComboBox(block);
+        VolumeTrackBar = new QSlider(Qt::Vertical, block);
+        RecordButton = new QPushButton(RecordingBlock::recordCaption(), block);
+        ListenButton = new QPushButton(QStringLiteral("试 听"), block);
+        for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar,
+                                                           RecordButton, ListenButton})
+            w->setEnabled(false);
+    }
+    for (QComboBox *c : {DeviceCombo, SourceCombo})
+        c->setFocusPolicy(Qt::NoFocus);
+    VolumeTrackBar->setFocusPolicy(Qt::NoFocus);
+    RecordButton->setIcon(icon("record"));
+    ListenButton->setIcon(icon("play"));
+    for (QPushButton *b : {RecordButton, ListenButton}) {
+        b->setObjectName(QStringLiteral("StudyButton"));
+        b->setMinimumHeight(36);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(6);
     form->setVerticalSpacing(6);
-    DeviceCombo = new QComboBox(block);
-    SourceCombo = new QComboBox(block);
-    for (QComboBox *c : {DeviceCombo, SourceCombo}) {
-        c->setMinimumContentsLength(10);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setFocusPolicy(Qt::NoFocus);
-    }
-    form->addWidget(new QLabel(QStringLiteral("录音设备:"), block), 0, 0);
+    form->addWidget(deviceLabel, 0, 0);
     form->addWidget(DeviceCombo, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("音源选择:"), block), 1, 0);
+    form->addWidget(sourceLabel, 1, 0);
     form->addWidget(SourceCombo, 1, 1);
     form->setColumnStretch(1, 1);
     column->addLayout(form);
@@ -381,17 +302,9 @@ QWidget *TWordFrame01::buildRecordingBlock()
     middle->setSpacing(8);
     auto *volume = new QVBoxLayout;
     volume->setSpacing(2);
-    VolumeTrackBar = new QSlider(Qt::Vertical, block);
-    VolumeTrackBar->setRange(0, SoundRecorder::kMaxVolume);
-    VolumeTrackBar->setTickInterval(10);
-    VolumeTrackBar->setTickPosition(QSlider::TicksBothSides);
-    // Position 0 at the top stands for full input level.
-    VolumeTrackBar->setInvertedAppearance(true);
-    VolumeTrackBar->setFocusPolicy(Qt::NoFocus);
     volume->addWidget(VolumeTrackBar, 1, Qt::AlignHCenter);
-    auto *volumeCaption = label(block, Fonts::chinese(13));
-    volumeCaption->setText(QStringLiteral("音 量"));
-    volume->addWidget(volumeCaption);
+    volumeLabel->setFont(Fonts::chinese(13));
+    volume->addWidget(volumeLabel);
     middle->addLayout(volume);
 
     SpectrumPanel = new QFrame(block);
@@ -399,15 +312,12 @@ QWidget *TWordFrame01::buildRecordingBlock()
     SpectrumPanel->setMinimumSize(150, 120);
     middle->addWidget(SpectrumPanel, 1);
     column->addLayout(middle, 1);
+    if (recording && recorder)
+        SpectrumView::CreateDisplay(recorder->spectrum(), SpectrumPanel);
 
     auto *buttons = new QHBoxLayout;
-    RecordButton = button(QStringLiteral("录 音"), "record", block);
-    ListenButton = button(QStringLiteral("试 听"), "play", block);
-    for (QPushButton *b : {RecordButton, ListenButton}) {
-        b->setMinimumHeight(36);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(RecordButton);
+    buttons->addWidget(ListenButton);
     column->addLayout(buttons);
     return block;
 }
@@ -415,31 +325,10 @@ QWidget *TWordFrame01::buildRecordingBlock()
 QWidget *TWordFrame01::buildWordByWordPage()
 {
     auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
-    auto *top = new QHBoxLayout;
-    auto *group = new QButtonGroup(page);
-    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"),
-                               QStringLiteral("听力认知")};
-    for (int i = 0; i < 3; ++i) {
-        WordVariants[i] = new QRadioButton(captions[i], page);
-        WordVariants[i]->setFocusPolicy(Qt::NoFocus);
-        group->addButton(WordVariants[i]);
-        top->addWidget(WordVariants[i]);
-    }
-    top->addStretch(1);
-    WordSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
-    top->addWidget(WordSpeakButton);
-    top->addSpacing(12);
-    WordDoneLabel = counterLabel(page);
-    WordTotalLabel = counterLabel(page);
-    top->addWidget(WordDoneLabel);
-    top->addWidget(WordTotalLabel);
-    column->addLayout(top);
-
-    column->addWidget(wordCard(TestWordLabel, TestPhoneticLabel, TestMeaningLabel), 1);
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(
+        testHeader(page, kVariants, WordVariants, WordSpeakButton, WordDoneLabel, WordTotalLabel));
+    column->addWidget(wordCard(page, TestWordLabel, TestPhoneticLabel, TestMeaningLabel), 1);
 
     PromptLabel = label(page, Fonts::chinese(17, true));
     PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
@@ -447,31 +336,14 @@ QWidget *TWordFrame01::buildWordByWordPage()
     column->addWidget(PromptLabel);
 
     AnswerPages = new QStackedWidget(page);
-    const auto answerPage = [this](std::initializer_list<QPushButton *> buttons) {
-        auto *w = new QWidget(AnswerPages);
-        auto *row = new QHBoxLayout(w);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(24);
-        row->addStretch(1);
-        for (QPushButton *b : buttons) {
-            b->setParent(w);
-            b->setObjectName(QStringLiteral("AnswerButton"));
-            b->setMinimumSize(150, 44);
-            b->setIconSize(QSize(24, 24));
-            b->setFont(Fonts::chinese(17, true));
-            row->addWidget(b);
-        }
-        row->addStretch(1);
-        AnswerPages->addWidget(w);
-    };
     RememberButton = button(QStringLiteral("记 得"), "ok", page);
     ForgotButton = button(QStringLiteral("不记得"), "wrong", page);
     CorrectButton = button(QStringLiteral("正 确"), "ok", page);
     WrongButton = button(QStringLiteral("错 误"), "wrong", page);
     WordNextButton = button(QStringLiteral("下一个"), "next", page);
-    answerPage({RememberButton, ForgotButton});
-    answerPage({CorrectButton, WrongButton});
-    answerPage({WordNextButton});
+    addAnswerPage(AnswerPages, {RememberButton, ForgotButton});
+    addAnswerPage(AnswerPages, {CorrectButton, WrongButton});
+    addAnswerPage(AnswerPages, {WordNextButton});
     AnswerPages->setFixedHeight(54);
     column->addWidget(AnswerPages);
     return page;
@@ -480,146 +352,23 @@ QWidget *TWordFrame01::buildWordByWordPage()
 QWidget *TWordFrame01::buildSpellingPage()
 {
     auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
-    auto *top = new QHBoxLayout;
-    auto *group = new QButtonGroup(page);
-    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"),
-                               QStringLiteral("听力认知")};
-    for (int i = 0; i < 3; ++i) {
-        SpellingVariants[i] = new QRadioButton(captions[i], page);
-        SpellingVariants[i]->setFocusPolicy(Qt::NoFocus);
-        group->addButton(SpellingVariants[i]);
-        top->addWidget(SpellingVariants[i]);
-    }
-    top->addStretch(1);
-    SpellingSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
-    top->addWidget(SpellingSpeakButton);
-    top->addSpacing(12);
-    SpellingDoneLabel = counterLabel(page);
-    SpellingTotalLabel = counterLabel(page);
-    top->addWidget(SpellingDoneLabel);
-    top->addWidget(SpellingTotalLabel);
-    column->addLayout(top);
-
-    column->addWidget(wordCard(SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel), 1);
-
-    auto *input = new QHBoxLayout;
-    input->setSpacing(10);
-    input->addStretch(1);
-    auto *caption = label(page, Fonts::chinese(16, true));
-    caption->setText(QStringLiteral("请输入单词："));
-    input->addWidget(caption);
-    SpellingEdit = new QLineEdit(page);
-    SpellingEdit->setObjectName(QStringLiteral("SpellingEdit"));
-    SpellingEdit->setFont(Fonts::foreign(24));
-    SpellingEdit->setMinimumSize(340, 44);
-    SpellingEdit->setAlignment(Qt::AlignCenter);
-    input->addWidget(SpellingEdit);
-    ResultImage = new QLabel(page);
-    ResultImage->setFixedSize(44, 44);
-    input->addWidget(ResultImage);
-    input->addStretch(1);
-    column->addLayout(input);
-
-    auto *hint = label(page, Fonts::chinese(12));
-    hint->setObjectName(QStringLiteral("HintText"));
-    hint->setText(QStringLiteral("输入单词后按回车键确认，大小写要一致"));
-    column->addWidget(hint);
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(testHeader(page, kVariants, SpellingVariants, SpellingSpeakButton, SpellingDoneLabel,
+                                 SpellingTotalLabel));
+    column->addWidget(wordCard(page, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel), 1);
+    column->addLayout(answerRow(page, QStringLiteral("请输入单词："), SpellingEdit, ResultImage, 44));
+    column->addWidget(hintText(page, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
     column->addSpacing(6);
     return page;
-}
-
-QWidget *TWordFrame01::buildModeBar()
-{
-    return StudyWidgets::modeBar(this, WordMemorising::modeCaptions(), ModeButtons);
-}
-
-QIcon TWordFrame01::modeIcon(int mode, int picture) const
-{
-    const QIcon base = icon(kModeIcons[mode]);
-    return picture == 2 ? StudyWidgets::completedModeIcon(base) : base;
-}
-
-// ---------------------------------------------------------------------------------------
-// The recording block
-
-void TWordFrame01::wireRecordingBlock()
-{
-    RecordingBlock *block = m_logic->recordingBlock();
-    SoundRecorder *recorder = m_ctx.app.recorder;
-    if (!block || !recorder) {
-        for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar,
-                                                           RecordButton, ListenButton})
-            w->setEnabled(false);
-        return;
-    }
-    SpectrumView::CreateDisplay(recorder->spectrum(), SpectrumPanel);
-    connect(block, &RecordingBlock::devicesChanged, this, [this](const QStringList &names, int selected) {
-        const QSignalBlocker blocker(DeviceCombo);
-        DeviceCombo->clear();
-        DeviceCombo->addItems(names);
-        DeviceCombo->setCurrentIndex(selected);
-    });
-    connect(block, &RecordingBlock::sourcesChanged, this, [this](const QStringList &names, int selected) {
-        const QSignalBlocker blocker(SourceCombo);
-        SourceCombo->clear();
-        SourceCombo->addItems(names);
-        SourceCombo->setCurrentIndex(selected);
-    });
-    connect(block, &RecordingBlock::deviceSelected, this, [this](int index) {
-        const QSignalBlocker blocker(DeviceCombo);
-        DeviceCombo->setCurrentIndex(index);
-    });
-    connect(block, &RecordingBlock::sliderChanged, this, [this](int position) {
-        const QSignalBlocker blocker(VolumeTrackBar);
-        VolumeTrackBar->setValue(position);
-    });
-    connect(block, &RecordingBlock::recordTextChanged, this, [this](const QString &text) {
-        RecordButton->setText(text);
-        RecordButton->setIcon(icon(text == RecordingBlock::recordCaption() ? "record" : "stop"));
-    });
-    connect(DeviceCombo, &QComboBox::activated, block, &RecordingBlock::DeviceChosen);
-    connect(SourceCombo, &QComboBox::activated, block, &RecordingBlock::SourceChosen);
-    connect(VolumeTrackBar, &QSlider::valueChanged, block, &RecordingBlock::SliderMoved);
-    connect(RecordButton, &QPushButton::clicked, block, &RecordingBlock::RecordClicked);
-    connect(ListenButton, &QPushButton::clicked, block, &RecordingBlock::ListenClicked);
 }
 
 // ---------------------------------------------------------------------------------------
 // Host
 
-void TWordFrame01::start()
-{
-    m_logic->start();
-}
-
-void TWordFrame01::release()
-{
-    m_logic->release();
-}
-
 void TWordFrame01::applySkin()
 {
-    const Skin &skin = Skin::instance();
-    const QString window = skin.windowColor().name();
-    const QString panel = skin.panelColor().name();
-    const QString border = skin.borderColor().name();
-    const QString accent = skin.accentColor().name();
-    const QString accentLight = skin.accentColor().lighter(160).name();
-    const QString accentPale = skin.accentColor().lighter(185).name();
-    const QString accentDark = skin.accentColor().darker(135).name();
-    const QString text = skin.textColor().name();
-    setStyleSheet(QStringLiteral(R"(
-QWidget#WordFrame01 { background: %1; }
-QWidget#StudySettingsPanel, QWidget#ModeBar, QFrame#RecordPanel {
-    background: %2; border: 1px solid %3; border-radius: 6px; }
-QLabel#StudyCaption { color: %8; }
-QLabel#StudyCaption:disabled, QCheckBox:disabled, QRadioButton:disabled, QSpinBox:disabled { color: #a0a7ae; }
-QLabel#SelLessonLabel { color: %6; text-decoration: underline; }
-QLabel#PositionLabel { color: %6; }
+    applySkinRules(QStringLiteral(R"(
+QFrame#RecordPanel { background: %2; border: 1px solid %3; border-radius: 6px; }
 QLabel#PanelTitle { color: %6; }
 QFrame#WordCard { border: 1px solid %3; border-radius: 8px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %7); }
@@ -627,33 +376,14 @@ QLabel#BigWord { color: %6; }
 QLabel#Phonetic { color: #7a5a20; }
 QLabel#Meaning { color: %8; }
 QLabel#NeighbourWord { color: #8a939c; }
-QLabel#CounterLabel { color: %6; }
 QLabel#PromptLabel { color: #b5481a; }
-QLabel#HintText { color: #8a939c; }
-QLabel#PositionPanel { border: 1px solid %3; border-radius: 4px; background: #ffffff; color: %6; }
 QFrame#SpectrumPanel { border: 1px solid %3; background: %1; }
-QPushButton#StudyButton, QPushButton#AnswerButton { border: 1px solid %3; border-radius: 5px;
-    padding: 4px 12px; min-height: 24px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %2); }
-QPushButton#StudyButton:hover, QPushButton#AnswerButton:hover { background: %7; border-color: %4; }
-QPushButton#StudyButton:pressed, QPushButton#AnswerButton:pressed { background: %5; }
-QPushButton#StudyButton:disabled, QPushButton#AnswerButton:disabled { color: #a0a7ae; background: %2; }
 QToolButton#RoundButton { border: 1px solid %3; border-radius: 6px; background: #ffffff; }
 QToolButton#RoundButton:hover { background: %7; border-color: %4; }
 QToolButton#RoundButton:disabled { background: %2; }
-QToolButton#ModeButton { border: 1px solid transparent; border-radius: 6px; padding: 2px 10px; color: %8; }
-QToolButton#ModeButton:hover { background: %7; border-color: %3; }
-QToolButton#ModeButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %5, stop:1 %4);
-    border-color: %6; color: #ffffff; }
-QLineEdit#SpellingEdit { border: 2px solid %3; border-radius: 6px; background: #ffffff; padding: 2px 8px; }
-QLineEdit#SpellingEdit:focus { border-color: %4; }
-QTableView#WordGrid { border: 1px solid %3; gridline-color: %3; background: #ffffff;
-    alternate-background-color: %7; selection-background-color: %4; selection-color: #ffffff; }
-QHeaderView::section { background: %2; border: none; border-right: 1px solid %3;
-    border-bottom: 1px solid %3; padding: 3px; color: %8; }
-)")
-                      .arg(window, panel, border, accent, accentLight, accentDark, accentPale, text));
+)"));
     if (SoundRecorder *recorder = m_ctx.app.recorder) {
+        const Skin &skin = Skin::instance();
         recorder->spectrum().SetColors(skin.windowColor(), skin.borderColor(), skin.shadowColor());
         recorder->spectrum().Show(true);
     }
@@ -679,72 +409,13 @@ bool TWordFrame01::mainWindowKey(QKeyEvent *event)
     }
 }
 
-std::optional<CurrentLesson> TWordFrame01::currentLesson(BookKind kind) const
-{
-    if (kind != BookKind::Word)
-        return std::nullopt;
-    return m_logic->currentLesson();
-}
-
-void TWordFrame01::applyLesson(BookKind kind, const LessonSelection &selection)
-{
-    if (kind == BookKind::Word)
-        m_logic->applyLesson(selection);
-}
-
-std::optional<WordEntry> TWordFrame01::currentWord() const
-{
-    return m_logic->currentWord();
-}
-
-void TWordFrame01::showLessonMenu()
-{
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
-    if (m_ctx.lessonMenus)
-        m_ctx.lessonMenus->WordLibSelect_Menu()->popup(QCursor::pos());
-}
-
-void TWordFrame01::showSaveWordMenu()
-{
-    if (m_ctx.lessonMenus)
-        m_ctx.lessonMenus->UserWord_Menu()->popup(
-            SaveWordButton->mapToGlobal(QPoint(0, SaveWordButton->height())));
-}
-
-void TWordFrame01::showLessonHint()
-{
-    if (m_ctx.balloons && SettingsPanel->SelLessonLabel->isVisible())
-        m_ctx.balloons->showHint(SettingsPanel->SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
-}
-
-void TWordFrame01::resizeEvent(QResizeEvent *event)
-{
-    ModuleFrame::resizeEvent(event);
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
-}
-
 bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == WordLabel || watched == MeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
         m_logic->pressFullScreen();
         return true;
     }
-    if (watched == WordGrid && event->type() == QEvent::Resize)
-        layoutGridColumns();
-    return ModuleFrame::eventFilter(watched, event);
-}
-
-void TWordFrame01::layoutGridColumns()
-{
-    if (!m_gridBound)
-        return;
-    // 35 %, 15 % and 50 % of what the row numbers and the frame leave.
-    const int width = WordGrid->width() - 57;
-    WordGrid->setColumnWidth(0, width * 35 / 100);
-    WordGrid->setColumnWidth(1, width * 15 / 100);
-    WordGrid->setColumnWidth(2, width * 50 / 100);
+    return StudyFrame::eventFilter(watched, event);
 }
 
 void TWordFrame01::focus(WordMemorising::Focus focus)
@@ -760,42 +431,8 @@ void TWordFrame01::focus(WordMemorising::Focus focus)
 // ---------------------------------------------------------------------------------------
 // Showing what the logic says
 
-void TWordFrame01::bindGrid(bool bound)
-{
-    if (bound == m_gridBound)
-        return;
-    m_gridBound = bound;
-    QItemSelectionModel *old = WordGrid->selectionModel();
-    WordGrid->setModel(bound ? m_logic->gridModel() : nullptr);
-    delete old;
-    if (!bound)
-        return;
-    connect(WordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_rendering && current.isValid())
-                    m_logic->gridMoved(current.row() + 1);
-            });
-    layoutGridColumns();
-}
-
-void TWordFrame01::syncGridRow()
-{
-    if (!m_gridBound)
-        return;
-    const int row = m_logic->view().gridRow - 1;
-    const QModelIndex index = WordGrid->model()->index(row, 0);
-    if (!index.isValid() ||
-        (WordGrid->currentIndex().row() == row && WordGrid->selectionModel()->isRowSelected(row, {})))
-        return;
-    const bool wasRendering = std::exchange(m_rendering, true);
-    WordGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
-    WordGrid->scrollTo(index);
-    m_rendering = wasRendering;
-}
-
-void TWordFrame01::renderTestLabels(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic,
-                                    QLabel *meaning, QLabel *done, QLabel *total)
+void TWordFrame01::renderTest(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic,
+                              QLabel *meaning, QLabel *done, QLabel *total)
 {
     word->setText(labels.showWord ? labels.word : QString());
     phonetic->setText(labels.showPhonetic ? labels.phonetic : QString());
@@ -809,50 +446,13 @@ void TWordFrame01::render()
     const WordMemorising::View &v = m_logic->view();
     const bool wasRendering = std::exchange(m_rendering, true);
 
-    // Study settings panel.
-    StudySettingsPanel *p = SettingsPanel;
-    p->SelLessonLabel->setText(v.lessonLabel);
-    p->PositionLabel->setText(v.positionLabel);
-    p->ForeignCountLabel->setText(v.foreignCountCaption);
-    {
-        const QSignalBlocker b0(p->SpeedTrackBar), b1(p->ForeignCountEdit), b2(p->ChineseCountEdit),
-            b3(p->IntervalEdit), b4(p->SpeakChineseBox), b5(p->RandomOrderBox), b6(p->MuteBox);
-        p->SpeedTrackBar->setValue(v.speed);
-        p->ForeignCountEdit->setValue(v.foreignCount);
-        p->ChineseCountEdit->setValue(v.chineseCount);
-        p->IntervalEdit->setValue(v.interval);
-        p->SpeakChineseBox->setChecked(v.speakChinese);
-        p->RandomOrderBox->setChecked(v.randomOrder);
-        p->MuteBox->setChecked(v.mute);
-    }
-    p->ForeignCountEdit->setEnabled(v.countsEnabled);
-    p->ChineseCountEdit->setEnabled(v.countsEnabled);
-    p->IntervalEdit->setEnabled(v.countsEnabled);
-    p->SpeakChineseBox->setEnabled(v.speakChineseEnabled);
-    p->RandomOrderBox->setEnabled(v.randomOrderEnabled);
-    p->MuteBox->setEnabled(v.muteEnabled);
-    p->setEnabled(v.settingsEnabled);
-
-    PageControl->setCurrentIndex(int(v.page));
-    for (int i = 0; i < 4; ++i) {
-        const int picture = v.modePictures[std::size_t(i)];
-        ModeButtons[i]->setChecked(picture == 1);
-        ModeButtons[i]->setIcon(modeIcon(i, picture));
-    }
+    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
     FullScreenButton->setIcon(v.fullScreenPicture == 2 ? QIcon(icon("ok")) : icon("fullscreen"));
 
     // Browse.
     WordLabel->setText(v.word);
     MeaningLabel->setText(v.meaning);
-    PositionPanel->setText(v.position);
-    PlayButton->setText(v.playCaption);
-    PlayButton->setEnabled(v.playEnabled);
-    PauseButton->setVisible(v.pauseVisible);
-    StopButton->setEnabled(v.stopEnabled);
-    PriorButton->setEnabled(v.previousEnabled);
-    NextButton->setEnabled(v.nextEnabled);
-    bindGrid(v.gridBound);
-    syncGridRow();
+    renderBrowse(PlayButton, PauseButton, StopButton, PriorButton, NextButton, PositionPanel);
 
     // Follow-reading.
     const WordMemorising::FollowLabels &f = v.follow;
@@ -868,28 +468,18 @@ void TWordFrame01::render()
 
     // Word by word.
     WordVariants[std::clamp(v.wordByWord.variant, 1, 3) - 1]->setChecked(true);
-    renderTestLabels(v.wordByWord, TestWordLabel, TestPhoneticLabel, TestMeaningLabel, WordDoneLabel,
-                     WordTotalLabel);
+    renderTest(v.wordByWord, TestWordLabel, TestPhoneticLabel, TestMeaningLabel, WordDoneLabel,
+               WordTotalLabel);
     PromptLabel->setText(v.prompt);
     AnswerPages->setCurrentIndex(int(v.buttonPage));
 
     // Spelling.
     SpellingVariants[std::clamp(v.spelling.variant, 1, 3) - 1]->setChecked(true);
-    renderTestLabels(v.spelling, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel,
-                     SpellingDoneLabel, SpellingTotalLabel);
+    renderTest(v.spelling, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel, SpellingDoneLabel,
+               SpellingTotalLabel);
     if (SpellingEdit->text() != v.input)
         SpellingEdit->setText(v.input);
-    switch (v.result) {
-    case WordMemorising::NoResult:
-        ResultImage->clear();
-        break;
-    case WordMemorising::Tick:
-        ResultImage->setPixmap(icon("ok").pixmap(40, 40));
-        break;
-    case WordMemorising::Cross:
-        ResultImage->setPixmap(icon("wrong").pixmap(40, 40));
-        break;
-    }
+    showResult(ResultImage, v.result, 40);
 
     m_rendering = wasRendering;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "host/moduleframe.h"
+#include "study/studyframe.h"
 #include "study/wordmemorising.h"
 
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,13 +12,11 @@ class QSlider;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
-class StudySettingsPanel;
 
-// The word memorising screen: the study settings panel at the top, one page per mode
-// (browse, follow-reading, word by word, spelling) and the four mode buttons at the
-// bottom. It lays out the controls, forwards the learner's actions to WordMemorising and
-// shows what it says.
-class TWordFrame01 : public ModuleFrame
+// The word memorising screen: one page per mode (browse, follow-reading, word by word,
+// spelling) between the study settings panel and the four mode buttons. It lays out the
+// controls, forwards the learner's actions to WordMemorising and shows what it says.
+class TWordFrame01 : public StudyFrame
 {
     Q_OBJECT
 
@@ -29,17 +26,11 @@ public:
 
     WordMemorising &logic() { return *m_logic; }
 
-    void start() override;
-    void release() override;
     void applySkin() override;
     bool mainWindowKey(QKeyEvent *event) override;
-    std::optional<CurrentLesson> currentLesson(BookKind kind) const override;
-    void applyLesson(BookKind kind, const LessonSelection &selection) override;
-    std::optional<WordEntry> currentWord() const override;
+    std::optional<WordEntry> currentWord() const override { return m_logic->currentWord(); }
 
     // Named controls, for the code that drives them (and tests).
-    StudySettingsPanel *SettingsPanel = nullptr;
-    QStackedWidget *PageControl = nullptr;
     QToolButton *ModeButtons[4] = {};
 
     // Browse.
@@ -101,36 +92,19 @@ public:
     QLineEdit *SpellingEdit = nullptr;
     QLabel *ResultImage = nullptr;
 
-signals:
-    // "全屏" or a double-click on the big labels: for the full-screen presenter.
-    void fullScreenRequested();
-
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildBrowsePage();
     QWidget *buildFollowPage();
+    QWidget *buildRecordingPanel();
     QWidget *buildWordByWordPage();
     QWidget *buildSpellingPage();
-    QWidget *buildModeBar();
-    QWidget *buildRecordingBlock();
-    QFrame *wordCard(QLabel *&word, QLabel *&phonetic, QLabel *&meaning);
-    void wireRecordingBlock();
     void render();
-    void renderTestLabels(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic,
-                          QLabel *meaning, QLabel *done, QLabel *total);
-    void bindGrid(bool bound);
-    void syncGridRow();
-    void layoutGridColumns();
+    void renderTest(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic, QLabel *meaning,
+                    QLabel *done, QLabel *total);
     void focus(WordMemorising::Focus focus);
-    void showLessonMenu();
-    void showSaveWordMenu();
-    void showLessonHint();
-    QIcon modeIcon(int mode, int picture) const;
 
     WordMemorising *m_logic;
-    bool m_rendering = false;
-    bool m_gridBound = false;
 };

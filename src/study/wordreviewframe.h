@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/moduleframe.h"
+#include "study/studyframe.h"
 #include "study/wordreview.h"
 
 class QCheckBox;
@@ -11,12 +11,11 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
-class StudySettingsPanel;
 
-// The word review screen: the study settings panel at the top, one page per mode (recall,
-// listen and choose, dictation) and the three mode buttons at the bottom. It lays out the
+// The word review screen: one page per mode (recall, listen and choose, dictation) between
+// the study settings panel and the three mode buttons. It lays out the
 // controls, forwards the learner's actions to WordReview and shows what it says.
-class TWordFrame02 : public ModuleFrame
+class TWordFrame02 : public StudyFrame
 {
     Q_OBJECT
 
@@ -26,16 +25,10 @@ public:
 
     WordReview &logic() { return *m_logic; }
 
-    void start() override;
-    void release() override;
     void applySkin() override;
-    std::optional<CurrentLesson> currentLesson(BookKind kind) const override;
-    void applyLesson(BookKind kind, const LessonSelection &selection) override;
-    std::optional<WordEntry> currentWord() const override;
+    std::optional<WordEntry> currentWord() const override { return m_logic->currentWord(); }
 
     // Named controls, for the code that drives them (and tests).
-    StudySettingsPanel *SettingsPanel = nullptr;
-    QStackedWidget *PageControl = nullptr;
     QToolButton *ModeButtons[3] = {};
 
     // Recall.
@@ -80,21 +73,13 @@ public:
     QLabel *DictationResultImage = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildRecallPage();
     QWidget *buildChoosePage();
     QWidget *buildDictationPage();
-    QWidget *buildModeBar();
-    QFrame *wordCard(QLabel *&word, QLabel *&phonetic, QLabel *&meaning);
     void render();
-    void layoutChooseRows();
-    void showLessonMenu();
-    void showSaveWordMenu();
-    void showLessonHint();
-    QIcon modeIcon(int mode, int picture) const;
 
     WordReview *m_logic;
 };

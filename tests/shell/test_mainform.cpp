@@ -1,6 +1,7 @@
 #include "app/moduletable.h"
 #include "base/balloonhint.h"
 #include "base/skin.h"
+#include "recordingballoons.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
 #include "shell/helpwindow.h"
@@ -21,29 +22,6 @@
 #include <QtTest>
 
 namespace SS = Keys::SystemSet;
-
-class RecordingBalloons : public Balloons
-{
-public:
-    struct Shown
-    {
-        QWidget *anchor;
-        QPoint spot;
-        QString title;
-        QString text;
-        Placement placement;
-    };
-    void showAt(QWidget *anchor, QPoint spot, const QString &title, const QString &text,
-                Placement placement) override
-    {
-        shown.append({anchor, spot, title, text, placement});
-        visible = true;
-    }
-    void hideBalloon() override { visible = false; }
-
-    QList<Shown> shown;
-    bool visible = false;
-};
 
 // A module frame that records what the shell does with it.
 class FakeModule : public ModuleFrame

@@ -1,5 +1,6 @@
 #include "base/balloonhint.h"
 #include "base/fonts.h"
+#include "recordingballoons.h"
 #include "study/studysettingspanel.h"
 #include "study/wordmemorisingframe.h"
 #include "studyfakes.h"
@@ -20,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-class RecordingBalloons : public Balloons
-{
-public:
-    void showAt(QWidget *anchor, QPoint, const QString &title, const QString &text, Placement) override
-    {
-        shown << QStringLiteral("%1|%2|%3").arg(anchor ? anchor->objectName() : QString(), title, text);
-    }
-    void hideBalloon() override { ++hidden; }
-
-    QStringList shown;
-    int hidden = 0;
-};
 
 bool pressKey(TWordFrame01 &frame, int key)
 {
@@ -313,7 +301,7 @@ void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
     m_program->state.lessonHintCount = 1;
     open();
     m_program->clock.advance(1800);
-    QCOMPARE(m_balloons->shown,
+    QCOMPARE(m_balloons->lines(),
              QStringList{QStringLiteral("SelLessonLabel|提示：|点击这里，选择学习课程！")});
     const int hidden = m_balloons->hidden;
     m_frame->resize(900, 640);
