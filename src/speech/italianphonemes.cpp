@@ -12,8 +12,8 @@ namespace {
 struct Unit
 {
     bool vowel = false;
-    QString name;     // espeak-ng's phoneme name
-    int stress = 0;   // vowels: 1 primary, 2 secondary
+    QString name;       // espeak-ng's phoneme name
+    int stress = 0;     // vowels: 1 primary, 2 secondary
     bool long_ = false; // vowels: long; consonants: double
 };
 
@@ -27,17 +27,46 @@ struct Symbol
 
 // Two-letter spellings come first so that "tʃ" is one sound, not [t] and [ʃ].
 const Symbol kSymbols[] = {
-    {u"tʃ", "tS", false}, {u"dʒ", "dZ", false}, {u"ts", "ts", false}, {u"dz", "dz", false},
-    {u"ʧ", "tS", false},  {u"ʤ", "dZ", false},  {u"ʦ", "ts", false},  {u"ʣ", "dz", false},
-    {u"a", "a", true},    {u"e", "e", true},    {u"ɛ", "E", true},    {u"i", "i", true},
-    {u"o", "o", true},    {u"ɔ", "O", true},    {u"u", "u", true},    {u"j", "j", false},
-    {u"w", "w", false},   {u"p", "p", false},   {u"b", "b", false},   {u"t", "t", false},
-    {u"d", "d", false},   {u"k", "k", false},   {u"g", "g", false},   {u"ɡ", "g", false},
-    {u"m", "m", false},   {u"n", "n", false},   {u"ɲ", "n^", false},  {u"ŋ", "N", false},
+    {u"tʃ", "tS", false},
+    {u"dʒ", "dZ", false},
+    {u"ts", "ts", false},
+    {u"dz", "dz", false},
+    {u"ʧ", "tS", false},
+    {u"ʤ", "dZ", false},
+    {u"ʦ", "ts", false},
+    {u"ʣ", "dz", false},
+    {u"a", "a", true},
+    {u"e", "e", true},
+    {u"ɛ", "E", true},
+    {u"i", "i", true},
+    {u"o", "o", true},
+    {u"ɔ", "O", true},
+    {u"u", "u", true},
+    {u"j", "j", false},
+    {u"w", "w", false},
+    {u"p", "p", false},
+    {u"b", "b", false},
+    {u"t", "t", false},
+    {u"d", "d", false},
+    {u"k", "k", false},
+    {u"g", "g", false},
+    {u"ɡ", "g", false},
+    {u"m", "m", false},
+    {u"n", "n", false},
+    {u"ɲ", "n^", false},
+    {u"ŋ", "N", false},
     // The voice has no labiodental nasal; its own reading of "nf" and "nv" uses [n].
-    {u"ɱ", "n", false},   {u"f", "f", false},   {u"v", "v", false},   {u"s", "s", false},
-    {u"z", "z", false},   {u"ʃ", "S", false},   {u"ʒ", "Z", false},   {u"ʎ", "l^", false},
-    {u"l", "l", false},   {u"r", "r", false},   {u"ɾ", "*", false},
+    {u"ɱ", "n", false},
+    {u"f", "f", false},
+    {u"v", "v", false},
+    {u"s", "s", false},
+    {u"z", "z", false},
+    {u"ʃ", "S", false},
+    {u"ʒ", "Z", false},
+    {u"ʎ", "l^", false},
+    {u"l", "l", false},
+    {u"r", "r", false},
+    {u"ɾ", "*", false},
 };
 
 const Symbol *symbolAt(const QString &text, qsizetype at)
@@ -59,8 +88,8 @@ QString stripDelimiters(const QString &ipa, qsizetype *offset)
         ++start;
     while (end > start && ipa[end - 1].isSpace())
         --end;
-    if (end - start >= 2 && ((ipa[start] == u'/' && ipa[end - 1] == u'/') ||
-                             (ipa[start] == u'[' && ipa[end - 1] == u']'))) {
+    if (end - start >= 2 &&
+        ((ipa[start] == u'/' && ipa[end - 1] == u'/') || (ipa[start] == u'[' && ipa[end - 1] == u']'))) {
         ++start;
         --end;
     }
@@ -125,8 +154,8 @@ QString wordPhonemes(const QList<Unit> &units)
         if (unit.name == u"r") {
             // The voice's own r: a tap between vowels ("R" after the stressed one), a short
             // vowel-like onset before it elsewhere, as in its reading of "rosso" or "per".
-            const bool betweenVowels = i > 0 && units[i - 1].vowel && i + 1 < units.size() &&
-                                       units[i + 1].vowel;
+            const bool betweenVowels =
+                i > 0 && units[i - 1].vowel && i + 1 < units.size() && units[i + 1].vowel;
             if (betweenVowels)
                 out += lastStressed == i - 1 ? QStringLiteral("R") : QStringLiteral("*");
             else
@@ -162,13 +191,13 @@ QString vowelClass(const QString &name)
 const QStringList &phonemeNames()
 {
     static const QStringList names = [] {
-        QStringList list = QStringLiteral(
-                               "'' ,, %% '! _: _! _^_ _X1 _| _:: _;_ || #X1 #@ #a #e #i #o #u t# m- n- N- r- "
-                               "l- r/ R2 R3 r\" l/ l/2 l/3 l^ l. L/ n. n^ ** r. d[ t[ dZ tS dZ; tS; v# z. s. "
-                               "z; s; Z; S; J^ Q^ Q\" l# a/ aU eU iU aI eI EI oI uI w2 ts o/ e/ i/ i# ts2 dz "
-                               "ss k~ tS~ dZ~ g~ Q~ S~ @- ' , % = _ : @ * 1 ? - r a e i ; o u t p k n R l j "
-                               "w L h m N b d J c g B f v D T z s Z S C Q x q X E O U y Y I")
-                               .split(u' ', Qt::SkipEmptyParts);
+        QStringList list =
+            QStringLiteral("'' ,, %% '! _: _! _^_ _X1 _| _:: _;_ || #X1 #@ #a #e #i #o #u t# m- n- N- r- "
+                           "l- r/ R2 R3 r\" l/ l/2 l/3 l^ l. L/ n. n^ ** r. d[ t[ dZ tS dZ; tS; v# z. s. "
+                           "z; s; Z; S; J^ Q^ Q\" l# a/ aU eU iU aI eI EI oI uI w2 ts o/ e/ i/ i# ts2 dz "
+                           "ss k~ tS~ dZ~ g~ Q~ S~ @- ' , % = _ : @ * 1 ? - r a e i ; o u t p k n R l j "
+                           "w L h m N b d J c g B f v D T z s Z S C Q x q X E O U y Y I")
+                .split(u' ', Qt::SkipEmptyParts);
         std::stable_sort(list.begin(), list.end(),
                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
         return list;
@@ -393,18 +422,30 @@ namespace {
 const QHash<QString, QString> &elisions()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("l"), QStringLiteral("l")},         {QStringLiteral("un"), QStringLiteral("un")},
-        {QStringLiteral("dell"), QStringLiteral("dell")},   {QStringLiteral("dall"), QStringLiteral("dall")},
-        {QStringLiteral("all"), QStringLiteral("all")},     {QStringLiteral("nell"), QStringLiteral("nell")},
-        {QStringLiteral("sull"), QStringLiteral("sull")},   {QStringLiteral("coll"), QStringLiteral("koll")},
-        {QStringLiteral("quest"), QStringLiteral("kwest")}, {QStringLiteral("quell"), QStringLiteral("kwell")},
-        {QStringLiteral("bell"), QStringLiteral("bEll")},   {QStringLiteral("d"), QStringLiteral("d")},
-        {QStringLiteral("s"), QStringLiteral("s")},         {QStringLiteral("m"), QStringLiteral("m")},
-        {QStringLiteral("t"), QStringLiteral("t")},         {QStringLiteral("v"), QStringLiteral("v")},
-        {QStringLiteral("n"), QStringLiteral("n")},         {QStringLiteral("dov"), QStringLiteral("dov")},
-        {QStringLiteral("com"), QStringLiteral("kom")},     {QStringLiteral("anch"), QStringLiteral("aNk")},
-        {QStringLiteral("tutt"), QStringLiteral("tutt")},   {QStringLiteral("nessun"), QStringLiteral("nessun")},
-        {QStringLiteral("senz"), QStringLiteral("sEnts")},  {QStringLiteral("buon"), QStringLiteral("bwOn")},
+        {QStringLiteral("l"), QStringLiteral("l")},
+        {QStringLiteral("un"), QStringLiteral("un")},
+        {QStringLiteral("dell"), QStringLiteral("dell")},
+        {QStringLiteral("dall"), QStringLiteral("dall")},
+        {QStringLiteral("all"), QStringLiteral("all")},
+        {QStringLiteral("nell"), QStringLiteral("nell")},
+        {QStringLiteral("sull"), QStringLiteral("sull")},
+        {QStringLiteral("coll"), QStringLiteral("koll")},
+        {QStringLiteral("quest"), QStringLiteral("kwest")},
+        {QStringLiteral("quell"), QStringLiteral("kwell")},
+        {QStringLiteral("bell"), QStringLiteral("bEll")},
+        {QStringLiteral("d"), QStringLiteral("d")},
+        {QStringLiteral("s"), QStringLiteral("s")},
+        {QStringLiteral("m"), QStringLiteral("m")},
+        {QStringLiteral("t"), QStringLiteral("t")},
+        {QStringLiteral("v"), QStringLiteral("v")},
+        {QStringLiteral("n"), QStringLiteral("n")},
+        {QStringLiteral("dov"), QStringLiteral("dov")},
+        {QStringLiteral("com"), QStringLiteral("kom")},
+        {QStringLiteral("anch"), QStringLiteral("aNk")},
+        {QStringLiteral("tutt"), QStringLiteral("tutt")},
+        {QStringLiteral("nessun"), QStringLiteral("nessun")},
+        {QStringLiteral("senz"), QStringLiteral("sEnts")},
+        {QStringLiteral("buon"), QStringLiteral("bwOn")},
         {QStringLiteral("c"), QString()}, // depends on the next vowel
     };
     return table;
@@ -523,10 +564,11 @@ QString Lexicon::speechInput(const QString &sentence) const
         const Word &first = words[i];
         const Word &last = words[i + matched - 1];
         if (first.elided == u"c") // "c’è", "c’era": c before e and i is [tʃ]
-            phonemes = (first.text.startsWith(u'e') || first.text.startsWith(u'è') || first.text.startsWith(u'i')
-                            ? QStringLiteral("tS")
-                            : QStringLiteral("k")) +
-                       phonemes;
+            phonemes =
+                (first.text.startsWith(u'e') || first.text.startsWith(u'è') || first.text.startsWith(u'i')
+                     ? QStringLiteral("tS")
+                     : QStringLiteral("k")) +
+                phonemes;
         else if (!first.elided.isEmpty())
             phonemes = elisions().value(first.elided) + phonemes;
         out += sentence.mid(copied, first.start - copied);

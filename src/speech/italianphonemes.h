@@ -11,8 +11,8 @@ namespace ItalianPhonemes {
 
 struct Conversion
 {
-    QString phonemes; // espeak-ng names, words separated by one blank: "k'a:za"
-    QString error;    // empty when the whole transcription converted
+    QString phonemes;  // espeak-ng names, words separated by one blank: "k'a:za"
+    QString error;     // empty when the whole transcription converted
     int position = -1; // 0-based index into the transcription of the first unknown symbol
 
     bool ok() const { return error.isEmpty(); }

@@ -72,7 +72,8 @@ Check check(const QString &text, const QString &reading)
     QStringList latinTokens;
     for (const QString &token : tokens) {
         if (token.isEmpty()) {
-            result.error = QStringLiteral("reading '%1': tokens must be separated by single blanks").arg(reading);
+            result.error =
+                QStringLiteral("reading '%1': tokens must be separated by single blanks").arg(reading);
             return result;
         }
         if (syllable.match(token).hasMatch()) {
@@ -82,18 +83,20 @@ Check check(const QString &text, const QString &reading)
             latinTokens << token;
         } else {
             result.error =
-                QStringLiteral("reading '%1': '%2' is not pinyin with a tone digit 1-5 (ü written v), a pause "
-                               "mark or a Latin word of the text")
+                QStringLiteral(
+                    "reading '%1': '%2' is not pinyin with a tone digit 1-5 (ü written v), a pause "
+                    "mark or a Latin word of the text")
                     .arg(reading, token);
             return result;
         }
     }
     if (latinTokens != latinWords) {
         // A text without Latin words: the token is most likely a syllable missing its tone.
-        result.error = latinWords.isEmpty()
-                           ? QStringLiteral("reading '%1': '%2' has no tone digit").arg(reading, latinTokens.first())
-                           : QStringLiteral("reading '%1': its Latin words (%2) differ from those of the text (%3)")
-                                 .arg(reading, latinTokens.join(u' '), latinWords.join(u' '));
+        result.error =
+            latinWords.isEmpty()
+                ? QStringLiteral("reading '%1': '%2' has no tone digit").arg(reading, latinTokens.first())
+                : QStringLiteral("reading '%1': its Latin words (%2) differ from those of the text (%3)")
+                      .arg(reading, latinTokens.join(u' '), latinWords.join(u' '));
         return result;
     }
     if (syllables != characters) {

@@ -61,10 +61,16 @@ bool selectVoice(const QString &voice, QString *error)
             *error = QStringLiteral("the espeak-ng library cannot start (is espeak-ng-data installed?)");
         return false;
     }
-    if (espeak_ng_SetVoiceByName(voice.toUtf8().constData()) != ENS_OK) {
-        if (error)
-            *error = QStringLiteral("espeak-ng has no voice '%1'").arg(voice);
-        return false;
+    // Loading a voice reads its files again even when it is the current one.
+    static QString current;
+    if (voice != current) {
+        current.clear();
+        if (espeak_ng_SetVoiceByName(voice.toUtf8().constData()) != ENS_OK) {
+            if (error)
+                *error = QStringLiteral("espeak-ng has no voice '%1'").arg(voice);
+            return false;
+        }
+        current = voice;
     }
     // Every parameter a clip depends on is set for every clip, so that no clip depends on
     // the one spoken before it.
@@ -110,7 +116,8 @@ Speech speak(const QString &input, const QString &voice)
         espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                              espeakCHARS_UTF8 | espeakPHONEMES | espeakENDPAUSE, nullptr, &speech.samples);
     if (status != ENS_OK || espeak_ng_Synchronize() != ENS_OK) {
-        speech.error = QStringLiteral("espeak-ng could not speak \"%1\" (status %2)").arg(input).arg(int(status));
+        speech.error =
+            QStringLiteral("espeak-ng could not speak \"%1\" (status %2)").arg(input).arg(int(status));
         speech.samples.clear();
     }
     return speech;

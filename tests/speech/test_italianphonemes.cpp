@@ -101,12 +101,12 @@ TEST(ItalianPhonemes, ProfilesCompareTheStressedVowelAndTheZSounds)
         bool agree;
     } cases[] = {
         {"/ˈkaːza/", "k'aza", true},
-        {"/ˈloːro/", "l'ORo", false},              // open o where the transcription is closed
-        {"/ˈpɔsto/", "p'osto", false},             // and the reverse
-        {"/ˈtsiːo/", "dz'i;o", false},             // [dz] for [ts]
-        {"/adˈdzjɛnda/", "adzj'Enda", true},       // a double dz counts once
+        {"/ˈloːro/", "l'ORo", false},                // open o where the transcription is closed
+        {"/ˈpɔsto/", "p'osto", false},               // and the reverse
+        {"/ˈtsiːo/", "dz'i;o", false},               // [dz] for [ts]
+        {"/adˈdzjɛnda/", "adzj'Enda", true},         // a double dz counts once
         {"/kolatˈtsjoːne/", "kolats2:j'o:ne", true}, // t + ts is one long ts
-        {"/kolatˈtsjoːne/", "kolatsi;'one", true},  // the same stressed vowel and z-sound
+        {"/kolatˈtsjoːne/", "kolatsi;'one", true},   // the same stressed vowel and z-sound
         {"/ˈventi/", "v'Enti", false},
         {"/per faˈvoːre/", "pe@-* fav'oRe", true},
         {"/bwɔnaˈseːra/", "bU'Ona s'eRa", false}, // two stresses for one
@@ -117,9 +117,8 @@ TEST(ItalianPhonemes, ProfilesCompareTheStressedVowelAndTheZSounds)
     for (const auto &c : cases) {
         const Profile shown = profileOfIpa(QString::fromUtf8(c.ipa));
         const Profile heard = profileOfPhonemes(QString::fromUtf8(c.phonemes));
-        EXPECT_EQ(shown == heard, c.agree)
-            << c.ipa << " " << qPrintable(shown.describe()) << " / " << c.phonemes << " "
-            << qPrintable(heard.describe());
+        EXPECT_EQ(shown == heard, c.agree) << c.ipa << " " << qPrintable(shown.describe()) << " / "
+                                           << c.phonemes << " " << qPrintable(heard.describe());
     }
     // What a converted transcription says agrees with the transcription.
     for (const char *ipa : {"/adˈdzjɛnda/", "/ˈpittsa/", "/ˈkaːza/", "/per faˈvoːre/", "/ˈsesso/"}) {
@@ -163,7 +162,8 @@ TEST(ItalianPhonemes, SentencesSpeakCourseWordsFromTheirTranscription)
         {"Sull’erba", "Sull’erba"}, // the word after the elision is not known
     };
     for (const auto &c : cases)
-        EXPECT_EQ(lexicon.speechInput(QString::fromUtf8(c.sentence)), QString::fromUtf8(c.input)) << c.sentence;
+        EXPECT_EQ(lexicon.speechInput(QString::fromUtf8(c.sentence)), QString::fromUtf8(c.input))
+            << c.sentence;
 
     EXPECT_FALSE(lexicon.contains(QStringLiteral("pesca")));
     EXPECT_TRUE(lexicon.contains(QStringLiteral("PER  favore")));

@@ -61,7 +61,8 @@ TEST(PinyinReading, StaleEmptyOrMalformedReadingsAreRefused)
 
 TEST(PinyinReading, SpokenTextLeavesOutEveryBracketedNote)
 {
-    EXPECT_EQ(PinyinReading::spokenText(QStringLiteral("家（住所）；房子(casa)")), QStringLiteral("家；房子"));
+    EXPECT_EQ(PinyinReading::spokenText(QStringLiteral("家（住所）；房子(casa)")),
+              QStringLiteral("家；房子"));
     EXPECT_EQ(PinyinReading::spokenText(QStringLiteral("（外（内）层）字")), QStringLiteral("字"));
     EXPECT_EQ(PinyinReading::spokenText(QStringLiteral("字）")), QStringLiteral("字"));
 }

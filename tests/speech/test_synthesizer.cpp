@@ -10,8 +10,9 @@ namespace {
 
 TEST(Synthesizer, SpeaksBothCourseVoicesAtTheClipRate)
 {
-    for (const auto &[input, voice] : {std::pair{QStringLiteral("[[stats2:j'o:ne]] e ancora"), Synthesizer::kItalianVoice},
-                                       std::pair{QStringLiteral("yin2 hang2"), Synthesizer::kChineseVoice}}) {
+    for (const auto &[input, voice] :
+         {std::pair{QStringLiteral("[[stats2:j'o:ne]] e ancora"), Synthesizer::kItalianVoice},
+          std::pair{QStringLiteral("yin2 hang2"), Synthesizer::kChineseVoice}}) {
         const Synthesizer::Speech speech = Synthesizer::speak(input, voice);
         ASSERT_TRUE(speech.error.isEmpty()) << qPrintable(speech.error);
         EXPECT_EQ(speech.sampleRate, 22050);
@@ -40,7 +41,8 @@ TEST(Synthesizer, PhonemeInputDecidesWhatIsSaid)
     };
     for (const auto &c : cases) {
         QString error;
-        const QString phonemes = Synthesizer::phonemes(QString::fromUtf8(c.input), Synthesizer::kItalianVoice, &error);
+        const QString phonemes =
+            Synthesizer::phonemes(QString::fromUtf8(c.input), Synthesizer::kItalianVoice, &error);
         ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
         const ItalianPhonemes::Profile heard = ItalianPhonemes::profileOfPhonemes(phonemes);
         EXPECT_EQ(heard == ItalianPhonemes::profileOfIpa(QString::fromUtf8(c.ipa)), c.agree)
@@ -50,7 +52,8 @@ TEST(Synthesizer, PhonemeInputDecidesWhatIsSaid)
 
 TEST(Synthesizer, AnUnknownVoiceIsAnError)
 {
-    const Synthesizer::Speech speech = Synthesizer::speak(QStringLiteral("ciao"), QStringLiteral("no-such-voice"));
+    const Synthesizer::Speech speech =
+        Synthesizer::speak(QStringLiteral("ciao"), QStringLiteral("no-such-voice"));
     EXPECT_TRUE(speech.samples.isEmpty());
     EXPECT_TRUE(speech.error.contains(QStringLiteral("no-such-voice"))) << qPrintable(speech.error);
     EXPECT_FALSE(Synthesizer::version().isEmpty());

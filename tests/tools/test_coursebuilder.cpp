@@ -90,7 +90,8 @@ QMap<QString, QByteArray> fixtureFiles()
     files[QStringLiteral("sentences/01-测试句子/book.txt")] = "DBFileName=j_TEST.dat\r\n";
     QByteArray sentences;
     for (const Sentence &sentence : kSentences)
-        sentences += QByteArray(sentence.sentence) + '\t' + sentence.translation + '\t' + sentence.reading + "\r\n";
+        sentences +=
+            QByteArray(sentence.sentence) + '\t' + sentence.translation + '\t' + sentence.reading + "\r\n";
     // The second sentence's translation has a real recording, as a WAV file to be converted.
     sentences.replace("na3 li3 ?\r\n", "na3 li3 ?\t\tzh/stazione.wav\r\n");
     files[kSentenceLesson] = sentences;
@@ -621,9 +622,10 @@ TEST_F(CourseRebuild, ParallelWorkersMakeTheBytesOfASerialBuild)
     QMap<QString, QByteArray> clips[2];
     for (const int jobs : {1, 2}) {
         const QString cache = dir.path() + QStringLiteral("/cache%1").arg(jobs);
-        const BuildReport report = CourseBuilder::build(
-            {course, dir.path() + QStringLiteral("/program%1").arg(jobs), cache, jobs, QStringLiteral(ZVCOURSE_PROGRAM)},
-            {});
+        const BuildReport report =
+            CourseBuilder::build({course, dir.path() + QStringLiteral("/program%1").arg(jobs), cache, jobs,
+                                  QStringLiteral(ZVCOURSE_PROGRAM)},
+                                 {});
         ASSERT_TRUE(report.ok) << joined(report.errors);
         EXPECT_GT(report.clipsMade, 10);
         QDirIterator it(cache, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
@@ -740,9 +742,10 @@ TEST_F(CourseRebuild, ACraftedManifestCannotMakeTheBuilderDeleteOtherFiles)
     for (const auto &c : cases) {
         const QFileInfo info(c.file);
         ASSERT_TRUE(info.exists()) << qPrintable(c.file);
-        files.insert(c.listed, QJsonObject{{QStringLiteral("hash"), QStringLiteral("0")},
-                                           {QStringLiteral("size"), info.size()},
-                                           {QStringLiteral("mtime"), info.lastModified().toMSecsSinceEpoch()}});
+        files.insert(c.listed,
+                     QJsonObject{{QStringLiteral("hash"), QStringLiteral("0")},
+                                 {QStringLiteral("size"), info.size()},
+                                 {QStringLiteral("mtime"), info.lastModified().toMSecsSinceEpoch()}});
     }
     manifest.insert(QStringLiteral("files"), files);
     writeFile(manifestPath, QJsonDocument(manifest).toJson());

@@ -3,6 +3,7 @@
 #include "mp3codec.h"
 #include "speech.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -122,6 +124,25 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeCacheFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    static std::atomic<int> serial{0};
+    const QString temporary =
+        QStringLiteral("%1.%2-%3.part").arg(path).arg(QCoreApplication::applicationPid()).arg(serial++);
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    if (!written ||
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        QFile::remove(temporary);
         return false;
     }
     return true;
@@ -258,7 +279,7 @@ QString ClipStore::makeClip(const ClipSource &source, const QString &path)
             const DecodedMp3 decoded = decodeMp3(mp3);
             if (!decoded.ok)
                 return QStringLiteral("%1 cannot be decoded: %2").arg(source.file, decoded.error);
-            if (!writeFileAtomically(path, mp3, &error))
+            if (!writeCacheFile(path, mp3, &error))
                 return error;
             ++m_clipsMade;
             return {};
@@ -268,7 +289,7 @@ QString ClipStore::makeClip(const ClipSource &source, const QString &path)
         const QByteArray mp3 = encodeMp3(pcm, &error);
         if (mp3.isEmpty())
             return QStringLiteral("%1: %2").arg(source.describe(), error);
-        if (!writeFileAtomically(path, mp3, &error))
+        if (!writeCacheFile(path, mp3, &error))
             return error;
         ++m_clipsMade;
         return {};
@@ -276,7 +297,7 @@ QString ClipStore::makeClip(const ClipSource &source, const QString &path)
     const QByteArray mp3 = Speech::clipMp3(source.text, source.voice, &error);
     if (mp3.isEmpty())
         return QStringLiteral("%1: %2").arg(source.describe(), error);
-    if (!writeFileAtomically(path, mp3, &error))
+    if (!writeCacheFile(path, mp3, &error))
         return error;
     ++m_clipsMade;
     return {};
@@ -296,14 +317,14 @@ bool ClipStore::prepareIpa(const QStringList &texts, int jobs, const ProgressFn 
         QStringLiteral("phonetics"), int(missing.size()), jobs,
         [&]() -> Task {
             return [&](int i) -> QString {
-            QString error;
-            const QString ipa = Speech::italianIpa(missing[i], &error);
-            if (!error.isEmpty())
-                return QStringLiteral("IPA of \"%1\": %2").arg(missing[i], error);
-            if (!writeFileAtomically(ipaPath(ipaKey(missing[i])), ipa.toUtf8(), &error))
-                return error;
-            ++m_ipaMade;
-            return {};
+                QString error;
+                const QString ipa = Speech::italianIpa(missing[i], &error);
+                if (!error.isEmpty())
+                    return QStringLiteral("IPA of \"%1\": %2").arg(missing[i], error);
+                if (!writeCacheFile(ipaPath(ipaKey(missing[i])), ipa.toUtf8(), &error))
+                    return error;
+                ++m_ipaMade;
+                return {};
             };
         },
         progress, errors);

@@ -93,3 +93,6 @@ private:
 
 // Writes bytes to path through a temporary file in the same folder and a rename.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same without waiting for the disk: for cache entries, which a crash may lose but never
+// leave half-written under their name.
+bool writeCacheFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);

@@ -255,7 +255,8 @@ QString Builder::target(const QString &relative) const
 
 void Builder::buildLexicon()
 {
-    static const QStringList leaning{QStringLiteral("art."), QStringLiteral("prep."), QStringLiteral("conj.")};
+    static const QStringList leaning{QStringLiteral("art."), QStringLiteral("prep."),
+                                     QStringLiteral("conj.")};
     const auto add = [this](const QString &text, const QString &phonetic, bool leans) {
         const ItalianPhonemes::Conversion conversion = ItalianPhonemes::fromIpa(phonetic);
         if (phonetic.isEmpty() || !conversion.ok())
@@ -329,8 +330,7 @@ void Builder::planBook(const CourseBook &book)
                                m_codec.encode(Field::CiYi, item.meaning),
                                m_store.clip(transcribedClip(item.word, item.phonetic, item.italianRecording)),
                                m_store.clip(chineseClip(item.meaning, item.reading, item.chineseRecording)),
-                               lesson.name,
-                               unit.name, book.name});
+                               lesson.name, unit.name, book.name});
                 }
                 for (const SentenceItem &item : lesson.sentences) {
                     db.insert(
@@ -562,9 +562,10 @@ void Builder::planFixedFiles()
         QString file;
         QString text;
         ClipSource clip;
-    } samples[] = {{QStringLiteral("data/Ita.mp3"), m_course.italianSample, sentenceClip(m_course.italianSample)},
-                   {QStringLiteral("data/Chi.mp3"), m_course.chineseSample,
-                    chineseClip(m_course.chineseSample, m_course.chineseSampleReading)}};
+    } samples[] = {
+        {QStringLiteral("data/Ita.mp3"), m_course.italianSample, sentenceClip(m_course.italianSample)},
+        {QStringLiteral("data/Chi.mp3"), m_course.chineseSample,
+         chineseClip(m_course.chineseSample, m_course.chineseSampleReading)}};
     for (const auto &sample : samples) {
         if (sample.text.isEmpty())
             continue;
@@ -599,7 +600,8 @@ bool Builder::isLeftover(const QString &relative) const
     // The manifest is only a file in the program folder: whatever it lists, the only files
     // removed are book files of an earlier build, by a plain name inside the data folder,
     // never the learner's, and still exactly as that build wrote them.
-    static const QRegularExpression bookFile(QStringLiteral("^data/[A-Za-z0-9_-][A-Za-z0-9_.-]*\\.[A-Za-z0-9]+$"));
+    static const QRegularExpression bookFile(
+        QStringLiteral("^data/[A-Za-z0-9_-][A-Za-z0-9_.-]*\\.[A-Za-z0-9]+$"));
     if (!bookFile.match(relative).hasMatch() || relative.contains(QStringLiteral("..")))
         return false;
     const QString name = relative.mid(relative.indexOf(u'/') + 1);

@@ -552,8 +552,13 @@ void Reader::readVoice(Course &course)
             if (!checkFieldCount(samplesFile, line, 5, 6,
                                  QStringLiteral("symbol, word, meaning, phonetic, reading[, recording]")))
                 continue;
-            SampleWord sample{line.fields[0], line.fields[1], line.fields[2], line.fields[3],
-                              line.fields[4], {},     {samplesFile, line.number}};
+            SampleWord sample{line.fields[0],
+                              line.fields[1],
+                              line.fields[2],
+                              line.fields[3],
+                              line.fields[4],
+                              {},
+                              {samplesFile, line.number}};
             if (!symbols.contains(sample.symbol)) {
                 error(sample.at, QStringLiteral("unknown phonetic symbol '%1' (not in voice/phonetics.tsv)")
                                      .arg(sample.symbol));

@@ -4,8 +4,8 @@
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
-#include "mp3codec.h"
 #include "coursedata/textformat.h"
+#include "mp3codec.h"
 #include "settings/programfolder.h"
 #include "speech/italianphonemes.h"
 #include "speech/synthesizer.h"
@@ -489,7 +489,8 @@ int run(const QString &programFolder, const QString &command, const QStringList 
     }
     if (what != u"books" && what != u"lesson" && what != u"check-audio" && what != u"check-speech" &&
         what != u"summary") {
-        err << "unknown inspection '" << what << "' (books, lesson NAME, check-audio, check-speech, summary)\n";
+        err << "unknown inspection '" << what
+            << "' (books, lesson NAME, check-audio, check-speech, summary)\n";
         return 2;
     }
     if (!inspection.open())

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <iostream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 
 #include <algorithm>
 #include <cmath>
@@ -82,18 +82,26 @@ Pcm speak(const QString &input, const QString &voice, QString *error)
     return pcm;
 }
 
-QByteArray clipMp3(const QString &input, const QString &voice, QString *error)
+QByteArray levelAndEncode(Pcm pcm, QString *error)
 {
-    QString failure;
-    Pcm pcm = speak(input, voice, &failure);
-    if (!failure.isEmpty()) {
-        if (error)
-            *error = failure;
-        return {};
-    }
+    trimAndLevel(pcm);
     if (pcm.samples.isEmpty())
         pcm.samples.fill(0, pcm.sampleRate * 3 / 10);
     return encodeMp3(pcm, error);
+}
+
+QByteArray clipMp3(const QString &input, const QString &voice, QString *error)
+{
+    const Synthesizer::Speech speech = Synthesizer::speak(input, voice);
+    if (!speech.error.isEmpty()) {
+        if (error)
+            *error = speech.error;
+        return {};
+    }
+    Pcm pcm;
+    pcm.sampleRate = speech.sampleRate;
+    pcm.samples = speech.samples;
+    return levelAndEncode(pcm, error);
 }
 
 QString italianIpa(const QString &text, QString *error)
@@ -102,12 +110,89 @@ QString italianIpa(const QString &text, QString *error)
     return ipa.isEmpty() ? QString() : u'/' + ipa + u'/';
 }
 
+namespace {
+
+bool readAllFrom(int fd, QByteArray *into)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        into->append(buffer, n);
+    }
+}
+
+bool writeAllTo(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The samples of one clip, spoken by a child forked from this process: it sends "S" and the
+// samples, or "E" and the reason.
+Synthesizer::Speech speakInChild(const QString &input, const QString &voice)
+{
+    Synthesizer::Speech speech;
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) {
+        speech.error = QStringLiteral("no pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return speech;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const Synthesizer::Speech said = Synthesizer::speak(input, voice);
+        const QByteArray reply =
+            said.error.isEmpty()
+                ? QByteArray("S") + QByteArray(reinterpret_cast<const char *>(said.samples.constData()),
+                                               said.samples.size() * qsizetype(sizeof(qint16)))
+                : QByteArray("E") + said.error.toUtf8();
+        ::_exit(writeAllTo(ends[1], reply.constData(), size_t(reply.size())) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray reply;
+    const bool read = child > 0 && readAllFrom(ends[0], &reply);
+    ::close(ends[0]);
+    int status = 0;
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (child < 0 || !read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.isEmpty()) {
+        speech.error = QStringLiteral("the synthesizer stopped (status %1)").arg(status);
+    } else if (reply.startsWith('E')) {
+        speech.error = QString::fromUtf8(reply.mid(1));
+    } else {
+        speech.sampleRate = Mp3Format::kSampleRate;
+        speech.samples.resize((reply.size() - 1) / qsizetype(sizeof(qint16)));
+        std::memcpy(speech.samples.data(), reply.constData() + 1,
+                    size_t(speech.samples.size()) * sizeof(qint16));
+    }
+    return speech;
+}
+
+} // namespace
+
 int serveWorker()
 {
     // The library's pitch flutter and noise run on from clip to clip, so a clip would depend
     // on the ones before it. Each clip is therefore spoken by a child forked from this
     // process, which has loaded the library and the voice but never spoken: every clip starts
-    // from the same state, and a parallel build gives the bytes of a serial one.
+    // from the same state, and a parallel build gives the bytes of a serial one. Only the
+    // speaking is forked; this process levels and encodes.
     Synthesizer::version();
     QString loaded;
     std::string line;
@@ -118,45 +203,18 @@ int serveWorker()
             error = QStringLiteral("malformed request");
         else if (fields[0] != loaded && Synthesizer::load(fields[0], &error))
             loaded = fields[0];
-        int pipeEnds[2] = {-1, -1};
-        if (error.isEmpty() && ::pipe(pipeEnds) != 0)
-            error = QStringLiteral("no pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (error.isEmpty()) {
             std::cout.flush();
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(pipeEnds[0]);
-                QString childError;
-                const QByteArray mp3 = clipMp3(fields[1], fields[0], &childError);
+            const Synthesizer::Speech speech = speakInChild(fields[1], fields[0]);
+            error = speech.error;
+            if (error.isEmpty()) {
+                Pcm pcm;
+                pcm.sampleRate = speech.sampleRate;
+                pcm.samples = speech.samples;
+                const QByteArray mp3 = levelAndEncode(pcm, &error);
                 if (!mp3.isEmpty())
-                    writeFileAtomically(fields[2], mp3, &childError);
-                const QByteArray message = childError.toUtf8();
-                if (!message.isEmpty() && ::write(pipeEnds[1], message.constData(), size_t(message.size())) < 0)
-                    ::_exit(2);
-                ::_exit(message.isEmpty() ? 0 : 1);
+                    writeCacheFile(fields[2], mp3, &error);
             }
-            ::close(pipeEnds[1]);
-            if (child < 0) {
-                error = QStringLiteral("cannot fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            } else {
-                QByteArray message;
-                char buffer[512];
-                for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n < 0)
-                        break;
-                    message.append(buffer, n);
-                }
-                int status = 0;
-                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-                if (!message.isEmpty())
-                    error = QString::fromUtf8(message);
-                else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                    error = QStringLiteral("the synthesizer stopped (status %1)").arg(status);
-            }
-            ::close(pipeEnds[0]);
         }
         if (error.isEmpty())
             std::cout << "ok\n";

@@ -26,8 +26,10 @@ QString version();
 // every recording starts promptly and sounds equally loud.
 Pcm speak(const QString &input, const QString &voice, QString *error);
 
-// speak() and the MP3 encoder: what one recording of the cache is made of. An input that
-// says nothing (punctuation only) gives a short pause, so the item stays playable.
+// The synthesizer's samples trimmed, levelled and encoded: what one recording of the cache is
+// made of. An input that says nothing (punctuation only) gives a short pause, so the item
+// stays playable.
+QByteArray levelAndEncode(Pcm pcm, QString *error);
 QByteArray clipMp3(const QString &input, const QString &voice, QString *error);
 
 // The synthesizer's IPA for an Italian text, as "/…/".
