@@ -292,6 +292,15 @@ Conversion fromIpa(const QString &ipa)
         return fail(text.size(), QStringLiteral("a stress mark with no vowel after it"));
     if (words.isEmpty())
         return fail(0, QStringLiteral("empty transcription"));
+    // A word of one syllable is written without a stress mark. Said alone it is stressed,
+    // and left to itself the voice may put the stress on the short vowel it adds before r.
+    if (words.size() == 1 && !words.first().contains(u'\'') && !words.first().contains(u',')) {
+        QString &word = words.first();
+        static const QRegularExpression vowel(QStringLiteral("[aeiouEO]"));
+        const qsizetype at = word.indexOf(vowel);
+        if (at >= 0)
+            word.insert(at, u'\'');
+    }
     result.phonemes = words.join(u' ');
     return result;
 }
@@ -322,11 +331,13 @@ Profile profileOfIpa(const QString &ipa)
     qsizetype offset = 0;
     const QString text = stripDelimiters(ipa, &offset);
     bool stressPending = false;
+    bool stressMarked = false;
+    QString firstVowel;
     QString previous; // the sound before, for double consonants
     for (qsizetype at = 0; at < text.size();) {
         const QChar c = text[at];
         if (c == u'ˈ') {
-            stressPending = true;
+            stressPending = stressMarked = true;
             ++at;
             continue;
         }
@@ -347,6 +358,8 @@ Profile profileOfIpa(const QString &ipa)
         const QString name = symbol ? QString::fromLatin1(symbol->name) : single;
         at += symbol ? QStringView(symbol->ipa).size() : 1;
         if (vowel) {
+            if (firstVowel.isEmpty())
+                firstVowel = vowelClass(name);
             if (stressPending)
                 profile.stressedVowels << vowelClass(name);
             stressPending = false;
@@ -358,6 +371,10 @@ Profile profileOfIpa(const QString &ipa)
             profile.sibilants << sibilant;
         previous = sibilant.isEmpty() ? name : sibilant;
     }
+    // A word of one syllable is written without a stress mark, and said on its own it is
+    // stressed all the same.
+    if (!stressMarked && !text.contains(u' ') && !firstVowel.isEmpty())
+        profile.stressedVowels << firstVowel;
     return profile;
 }
 

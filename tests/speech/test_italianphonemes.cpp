@@ -57,6 +57,8 @@ TEST(ItalianPhonemes, TranscriptionsBecomeTheVoicesPhonemes)
         {"palatals and glides", "/ˈʃarpa ˈɲɔkki ˈjɛri ˈwɔːmo/", "S'a@-*pa n^'Ok:i j'ERi w'O:mo"},
         {"the remaining consonants", "/ˈbɛfva ˈdɔpo ˈgiɡa/", "b'Efva d'Opo g'iga"},
         {"no slashes", "ˈkaːza", "k'a:za"},
+        {"one syllable without a stress mark", "/per/", "p'e@-*"},
+        {"one syllable after a glide", "/pwɔ/", "pw'O"},
     };
     for (const auto &c : cases) {
         const Conversion conversion = fromIpa(QString::fromUtf8(c.ipa));
@@ -113,6 +115,11 @@ TEST(ItalianPhonemes, ProfilesCompareTheStressedVowelAndTheZSounds)
         {"/ˈrɔsso/", "@-*'osso", false},
         {"/ˈkaːza/", "k'asa", false}, // voiced s read voiceless
         {"/ˈlatte/", "l'at:e_| ", true},
+        {"/e/", "'e", true}, // one syllable, written unstressed, said stressed
+        {"/ʎi/", "l^'I", true},
+        {"/mai/", "m'aI", true},
+        {"/e/", "'E", false},
+        {"/per faˈvoːre/", "p'e@-* fav'oRe", false}, // a word stressed that the phrase leaves unstressed
     };
     for (const auto &c : cases) {
         const Profile shown = profileOfIpa(QString::fromUtf8(c.ipa));
