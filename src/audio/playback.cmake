@@ -13,6 +13,7 @@ target_sources(zv_core PRIVATE
     ${_dir}/effects.cpp ${_dir}/effects.h
     ${_dir}/mixer.cpp ${_dir}/mixer.h ${_dir}/mixerqueue.h
     ${_dir}/playback.cpp ${_dir}/playback.h
+    ${_dir}/ratedoubler.cpp ${_dir}/ratedoubler.h
     ${_dir}/soundfield.cpp ${_dir}/soundfield.h
     ${_dir}/tempo.cpp ${_dir}/tempo.h
     ${_dir}/wave.cpp ${_dir}/wave.h)

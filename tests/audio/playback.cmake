@@ -8,9 +8,10 @@ zv_gtest(test_playback
     ${_dir}/test_decoder.cpp
     ${_dir}/test_mixer.cpp
     ${_dir}/test_playback.cpp
+    ${_dir}/test_ratedoubler.cpp
     ${_dir}/test_soundfield.cpp
     ${_dir}/test_wave.cpp)
-target_link_libraries(test_playback PRIVATE zv_playbacktestsounds)
+target_link_libraries(test_playback PRIVATE zv_playbacktestsounds PkgConfig::SAMPLERATE)
 
 zv_gtest(test_audiofile ${_dir}/test_audiofile.cpp)
 target_link_libraries(test_audiofile PRIVATE zv_playbacktestsounds)
