@@ -1,5 +1,6 @@
 #include "audiosink.h"
 
+#include "devicefeed.h"
 #include "mixer.h"
 
 #include <QAudioDevice>
@@ -9,6 +10,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr int kBytesPerFrame = Mixer::kChannels * int(sizeof(std::int16_t));
 // How often the audio thread tops up the device's buffer.
 constexpr int kFeedMs = 5;
+// What stays queued while nothing plays: two feeds' worth, so one late feed leaves no gap.
+constexpr int kIdleMs = 2 * kFeedMs;
 
 } // namespace
 
@@ -30,9 +34,8 @@ class DeviceOutputWorker : public QObject
 public:
     std::atomic<std::int64_t> taken{0};
 
-    bool open(const QAudioDevice &device, PcmSource *source, int bufferMs)
+    bool open(const QAudioDevice &device, PcmSource *source, int bufferMs, bool sounding)
     {
-        m_source = source;
         QAudioFormat format;
         format.setSampleRate(Mixer::kSampleRate);
         format.setChannelCount(Mixer::kChannels);
@@ -49,6 +52,9 @@ public:
             return false;
         }
         m_buffer.resize(std::size_t(std::max<qsizetype>(m_sink->bufferSize(), 1 << 16)));
+        m_feed = std::make_unique<DeviceFeed>(*source, int(m_sink->bufferSize() / kBytesPerFrame),
+                                              Mixer::kSampleRate * kIdleMs / 1000);
+        m_feed->setSounding(sounding);
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(kFeedMs);
@@ -56,6 +62,13 @@ public:
         m_timer->start();
         feed();
         return true;
+    }
+
+    // Any thread.
+    void setSounding(bool sounding)
+    {
+        if (m_feed)
+            m_feed->setSounding(sounding);
     }
 
     void close()
@@ -69,27 +82,30 @@ public:
             m_sink = nullptr;
         }
         m_io = nullptr;
+        m_feed.reset();
         m_closing = false;
+    }
+
+    void feed()
+    {
+        if (!m_sink || !m_io || !m_feed)
+            return;
+        const qsizetype room = m_sink->bytesFree() / kBytesPerFrame * kBytesPerFrame;
+        if (std::size_t(room) > m_buffer.size())
+            m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
+        const int frames =
+            m_feed->feed(int(room / kBytesPerFrame), reinterpret_cast<std::int16_t *>(m_buffer.data()));
+        if (frames <= 0)
+            return;
+        m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
+        taken.fetch_add(frames, std::memory_order_relaxed);
     }
 
 signals:
     void failed();
 
 private:
-    void feed()
-    {
-        const qsizetype room = m_sink->bytesFree() / kBytesPerFrame * kBytesPerFrame;
-        if (room <= 0)
-            return;
-        if (std::size_t(room) > m_buffer.size())
-            m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
-        const int frames = int(room / kBytesPerFrame);
-        m_source->pull(reinterpret_cast<std::int16_t *>(m_buffer.data()), frames);
-        m_io->write(m_buffer.data(), room);
-        taken.fetch_add(frames, std::memory_order_relaxed);
-    }
-
-    PcmSource *m_source = nullptr;
+    std::unique_ptr<DeviceFeed> m_feed;
     QAudioSink *m_sink = nullptr;
     QIODevice *m_io = nullptr;
     QTimer *m_timer = nullptr;
@@ -126,8 +142,10 @@ bool DeviceOutput::start(PcmSource *source)
     connect(m_worker, &DeviceOutputWorker::failed, this, &AudioOutput::failed, Qt::QueuedConnection);
     bool opened = false;
     const int bufferMs = m_bufferMs;
+    const bool sounding = m_sounding;
     QMetaObject::invokeMethod(
-        m_worker, [&] { opened = m_worker->open(device, source, bufferMs); }, Qt::BlockingQueuedConnection);
+        m_worker, [&] { opened = m_worker->open(device, source, bufferMs, sounding); },
+        Qt::BlockingQueuedConnection);
     if (!opened)
         stop();
     return opened;
@@ -143,6 +161,21 @@ void DeviceOutput::stop()
     m_thread.quit();
     m_thread.wait();
     m_worker = nullptr;
+}
+
+void DeviceOutput::setActive(bool active)
+{
+    if (active == m_sounding)
+        return;
+    m_sounding = active;
+    if (!m_worker)
+        return;
+    DeviceOutputWorker *worker = m_worker;
+    worker->setSounding(active);
+    // A new sound goes to the device now rather than at the next feed.
+    if (active)
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->feed(); }, Qt::QueuedConnection);
 }
 
 std::int64_t DeviceOutput::framesTaken() const

@@ -6,6 +6,7 @@ target_link_libraries(zv_playbacktestsounds PUBLIC zv_core GTest::gtest)
 zv_gtest(test_playback
     ${_dir}/test_converter.cpp
     ${_dir}/test_decoder.cpp
+    ${_dir}/test_devicefeed.cpp
     ${_dir}/test_mixer.cpp
     ${_dir}/test_playback.cpp
     ${_dir}/test_ratedoubler.cpp
