@@ -188,10 +188,13 @@ private:
 void describeTheSink()
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"), QStringLiteral("pactl get-default-sink; echo 'playing into it:'; "
-                                                      "pactl list short sink-inputs; echo 'recording:'; "
-                                                      "pactl list short source-outputs")});
+    pactl.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("echo \"sink $(pactl get-default-sink);\"; "
+                        "pactl list sinks | grep -E '^\\s*(Name|Latency):'; "
+                        "echo 'playing into sinks:'; pactl list sink-inputs | grep application.name; "
+                        "echo 'recording:'; pactl list source-outputs | grep -E 'application.name'")});
     pactl.waitForFinished(5000);
     const QString text = QString::fromLocal8Bit(pactl.readAllStandardOutput()).simplified();
     benchmark::AddCustomContext("sink", text.toStdString());

@@ -6,12 +6,19 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QTimer>
 
 #include <memory>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -20,6 +27,27 @@ constexpr int kBytesPerFrame = Mixer::kChannels * int(sizeof(std::int16_t));
 constexpr int kFeedMs = 5;
 // What stays queued while nothing plays: two feeds' worth, so one late feed leaves no gap.
 constexpr int kIdleMs = 2 * kFeedMs;
+
+// Qt's thread priorities do not reach the scheduler on Linux (its normal policy has one
+// priority), so on a busy machine the feed, and the sound library's own I/O thread that
+// carries what it writes to the sound server, can wait longer than the device holds. Ask
+// for the real-time round-robin policy at a low priority for both, as sound servers do for
+// theirs; where that is not allowed they keep the normal policy.
+void raiseToRealTime()
+{
+#ifdef Q_OS_LINUX
+    sched_param param{};
+    param.sched_priority = std::max(1, sched_get_priority_min(SCHED_RR) + 4);
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+    // PulseAudio's client library names its I/O thread "threaded-ml".
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "threaded-ml")
+            sched_setscheduler(pid_t(task.toInt()), SCHED_RR, &param);
+    }
+#endif
+}
 
 } // namespace
 
@@ -51,6 +79,7 @@ public:
             close();
             return false;
         }
+        raiseToRealTime();
         m_buffer.resize(std::size_t(std::max<qsizetype>(m_sink->bufferSize(), 1 << 16)));
         m_feed = std::make_unique<DeviceFeed>(*source, int(m_sink->bufferSize() / kBytesPerFrame),
                                               Mixer::kSampleRate * kIdleMs / 1000);

@@ -24,7 +24,7 @@ class DeviceOutput final : public AudioOutput
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultBufferMs = 50;
+    static constexpr int kDefaultBufferMs = 200;
 
     explicit DeviceOutput(int bufferMs = kDefaultBufferMs, QObject *parent = nullptr);
     ~DeviceOutput() override;
