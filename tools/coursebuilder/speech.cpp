@@ -221,6 +221,11 @@ int serveWorker()
                 speech = speakInChild(fields[1], fields[0]);
                 if (!speech.error.isEmpty() || isAudible(speech.samples))
                     break;
+                // The state the children start from is what went wrong: read the voice again.
+                std::cerr << "zvcourse: silent clip, speaking it again: " << fields[1].toStdString() << '\n';
+                Synthesizer::reload(fields[0], &speech.error);
+                if (!speech.error.isEmpty())
+                    break;
             }
             if (speech.error.isEmpty() && !isAudible(speech.samples))
                 speech.error = QStringLiteral("the synthesizer said nothing for \"%1\"").arg(fields[1]);
