@@ -60,11 +60,20 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
     connect(m_service.get(), &TranslationService::reachability, this, [this](bool reachable) {
         const bool first = !m_connected && m_checkTimer.interval() == kCheckDelayMs;
         m_connected = reachable;
+        if (reachable) {
+            setNotice({});
+            return;
+        }
         // A check made again on " 翻  译" stays quiet: the translation says what went wrong.
-        if (!reachable && first && !m_left)
-            m_ctx.messenger.inform(Product::hintTitle(),
-                                   noConnectionText() + QStringLiteral("\n翻译服务：") + m_service->address(),
+        if (!first || m_left)
+            return;
+        const QString where = QStringLiteral("翻译服务：") + m_service->address();
+        setNotice(noConnectionText() + QLatin1Char(' ') + where);
+        if (!m_ctx.state.translationWarningShown) {
+            m_ctx.state.translationWarningShown = true;
+            m_ctx.messenger.inform(Product::hintTitle(), noConnectionText() + QLatin1Char('\n') + where,
                                    Messenger::Icon::Warning);
+        }
     });
     if (m_ctx.soundPlay)
         connect(m_ctx.soundPlay, &SoundPlay::SoundPlaybackDone, this, &ReadTran::soundDone);
@@ -73,6 +82,14 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
 ReadTran::~ReadTran()
 {
     leave();
+}
+
+void ReadTran::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    emit noticeChanged();
 }
 
 int ReadTran::targetPaneHeight(int areaHeight)

@@ -68,6 +68,8 @@ public:
     // " 翻  译".
     void translateClicked(const QString &sourceText);
     bool isConnected() const { return m_connected; }
+    // A quiet line for the screen: why translating does not work, or what was just made.
+    QString notice() const { return m_notice; }
     QString targetText() const { return m_target; }
     bool isTranslating() const;
     TranslationService &service() { return *m_service; }
@@ -115,6 +117,7 @@ signals:
     void readingChanged();
     void selectionChanged();
     void outputChanged();
+    void noticeChanged();
     // A reading has been saved as an MP3 file.
     void converted(const QString &mp3Path);
 
@@ -125,6 +128,7 @@ private:
     void soundDone(int player);
     void speechDone(bool ok, const QString &wavPath, const QString &error);
     void endReading();
+    void setNotice(const QString &text);
     QString languageOf(Pane pane) const;
 
     AppContext &m_ctx;
@@ -143,6 +147,7 @@ private:
     bool m_left = false;
     QString m_pendingText;
     QString m_target;
+    QString m_notice;
 
     Pane m_pane = Pane::Source;
     bool m_readSelection = false;

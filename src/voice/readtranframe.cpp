@@ -61,6 +61,12 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
     column->setSpacing(6);
     column->addWidget(buildTopBar());
     column->addWidget(buildTextArea(), 1);
+    NoticeLabel = new QLabel(this);
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setWordWrap(true);
+    NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoticeLabel->setVisible(false);
+    column->addWidget(NoticeLabel);
     column->addWidget(buildOutBar());
     OutBar->setVisible(false);
 
@@ -71,6 +77,10 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
     connect(&m_logic, &ReadTran::readingChanged, this, &TReadTranFrame::showReading);
     connect(&m_logic, &ReadTran::outputChanged, this,
             [this] { OutPathEdit->setText(m_logic.outputFolder()); });
+    connect(&m_logic, &ReadTran::noticeChanged, this, [this] {
+        NoticeLabel->setText(m_logic.notice());
+        NoticeLabel->setVisible(!m_logic.notice().isEmpty());
+    });
     connect(&m_logic, &ReadTran::selectionChanged, this, [this] {
         const QSignalBlocker a(SourceRadio), b(TargetRadio);
         (m_logic.chosenPane() == ReadTran::Pane::Source ? SourceRadio : TargetRadio)->setChecked(true);

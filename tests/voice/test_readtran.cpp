@@ -111,6 +111,32 @@ TEST_F(ReadTranTest, AServiceThatCannotBeReachedIsReportedAtStart)
     EXPECT_FALSE(logic->isConnected());
 }
 
+// The box comes once per run; opening the screen again says it only in the quiet line, and a
+// service that answers later clears the line.
+TEST_F(ReadTranTest, TheUnreachableServiceIsABoxOncePerRunThenALine)
+{
+    server.mode = TranslatorFakeServer::Mode::CloseAtOnce;
+    for (int visit = 0; visit < 3; ++visit) {
+        auto logic = started();
+        EXPECT_TRUE(logic->notice().isEmpty()) << visit;
+        program.clock.advance(ReadTran::kCheckDelayMs);
+        ASSERT_TRUE(until([&] { return !logic->notice().isEmpty(); })) << visit;
+        EXPECT_TRUE(logic->notice().startsWith(ReadTran::noConnectionText())) << visit;
+        EXPECT_TRUE(logic->notice().contains(server.address())) << visit;
+        EXPECT_EQ(program.messenger.shown.size(), 1) << visit;
+    }
+    EXPECT_TRUE(program.state.translationWarningShown);
+
+    server.mode = TranslatorFakeServer::Mode::Answer;
+    server.answer = TranslatorFakeServer::response(200, "application/json",
+                                                   t("{\"translatedText\":\"早上好\"}").toUtf8());
+    auto logic = started();
+    program.clock.advance(ReadTran::kCheckDelayMs);
+    ASSERT_TRUE(until([&] { return logic->isConnected(); }));
+    EXPECT_TRUE(logic->notice().isEmpty());
+    EXPECT_EQ(program.messenger.shown.size(), 1);
+}
+
 TEST_F(ReadTranTest, TheMouseSelectionIsKeptOnlyWhenAskedFor)
 {
     auto logic = started();
