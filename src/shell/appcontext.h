@@ -20,9 +20,6 @@ struct ShellState
     bool autoSpeak = false; // a hands-free sequence is running
     int tempo = 0;          // tempo change of study sounds in percent, −50 … 50
     int lessonHintCount = 0;
-    // The box saying the translation service cannot be reached appears once per run; later
-    // visits say it in a line of the screen.
-    bool translationWarningShown = false;
 };
 
 // The services a window or module receives instead of reaching for globals. The database

@@ -69,8 +69,8 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
             return;
         const QString where = QStringLiteral("翻译服务：") + m_service->address();
         setNotice(noConnectionText() + QLatin1Char(' ') + where);
-        if (!m_ctx.state.translationWarningShown) {
-            m_ctx.state.translationWarningShown = true;
+        if (!s_warnedThisRun) {
+            s_warnedThisRun = true;
             m_ctx.messenger.inform(Product::hintTitle(), noConnectionText() + QLatin1Char('\n') + where,
                                    Messenger::Icon::Warning);
         }
@@ -82,6 +82,13 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
 ReadTran::~ReadTran()
 {
     leave();
+}
+
+bool ReadTran::s_warnedThisRun = false;
+
+void ReadTran::newRun()
+{
+    s_warnedThisRun = false;
 }
 
 void ReadTran::setNotice(const QString &text)
@@ -362,6 +369,8 @@ void ReadTran::ConvertTimerTimer()
     if (m_left)
         return;
     endReading();
-    if (outcome == ConvertOutcome::Done)
+    if (outcome == ConvertOutcome::Done) {
+        setNotice(OutputFolder::madeText(m_mp3File));
         emit converted(m_mp3File);
+    }
 }

@@ -50,6 +50,9 @@ public:
     static QString noConnectionText() { return QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"); }
 
     explicit ReadTran(AppContext &context, QObject *parent = nullptr);
+    // The box saying the service cannot be reached appears once per run of the program; later
+    // visits say it in the quiet line only. A test case starts a run of its own.
+    static void newRun();
     ~ReadTran() override;
 
     void start();
@@ -148,6 +151,7 @@ private:
     QString m_pendingText;
     QString m_target;
     QString m_notice;
+    static bool s_warnedThisRun;
 
     Pane m_pane = Pane::Source;
     bool m_readSelection = false;

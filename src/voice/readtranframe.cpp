@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,7 +228,10 @@ QWidget *TReadTranFrame::buildOutBar()
     row->addWidget(OpenFolderButton);
     row->addWidget(SetFolderButton);
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(OutputFolder::folderOfBox(OutPathEdit->text())));
+        OutputFolder::open(
+            OutputFolder::folderOfBox(OutPathEdit->text()),
+            [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+            m_ctx.app.messenger, [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
     });
     connect(SetFolderButton, &QPushButton::clicked, this, &TReadTranFrame::chooseFolder);
     return OutBar;

@@ -30,6 +30,7 @@ class ReadTranTest : public ::testing::Test
 protected:
     ReadTranTest()
     {
+        ReadTran::newRun();
         QDir(program.folder()).mkpath(QStringLiteral("Temp"));
         program.context.soundPlay = &play;
         program.state.moduleKind = int(ModuleKind::ReadTranslate);
@@ -125,7 +126,6 @@ TEST_F(ReadTranTest, TheUnreachableServiceIsABoxOncePerRunThenALine)
         EXPECT_TRUE(logic->notice().contains(server.address())) << visit;
         EXPECT_EQ(program.messenger.shown.size(), 1) << visit;
     }
-    EXPECT_TRUE(program.state.translationWarningShown);
 
     server.mode = TranslatorFakeServer::Mode::Answer;
     server.answer = TranslatorFakeServer::response(200, "application/json",
@@ -177,6 +177,8 @@ TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
         const QString mp3 = program.folder() +
                             (convert ? QStringLiteral("out/reading.mp3") : QStringLiteral("out/never.mp3"));
         EXPECT_EQ(QFileInfo::exists(mp3), convert);
+        EXPECT_EQ(logic->notice(),
+                  convert ? t("MP3文件已生成：") + QDir::toNativeSeparators(mp3) : QString());
         if (convert) {
             const DecodedSound out = AudioDecoder::decodeFile(mp3);
             ASSERT_TRUE(out.ok());
