@@ -8,6 +8,7 @@
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "coursedata/librarybackups.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
@@ -92,8 +93,14 @@ int main(int argc, char *argv[])
     catalogue.bindVoiceNames();
     emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
     const FieldCodec codec(&settings);
-    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec, &soundPlay, &recorder};
-    context.playEffect = [&soundPlay](int player, const QString &file) { EffectSound::play(soundPlay, player, file); };
+    AppContext context{settings,   clock,  messenger,  state,    &databases,
+                       &catalogue, &codec, &soundPlay, &recorder};
+    context.playEffect = [&soundPlay](int player, const QString &file) {
+        EffectSound::play(soundPlay, player, file);
+    };
+    // Once a day, a copy of the learner's library before anything can change it.
+    if (const DbStatus backup = LibraryBackups(settings, context.today).takeDailyIfDue(); !backup.ok())
+        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);

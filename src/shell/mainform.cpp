@@ -11,6 +11,7 @@
 #include "lessonmenus.h"
 #include "messenger.h"
 #include "navbar.h"
+#include "restoreform.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
@@ -124,6 +125,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     askOpenFile = [this](const QString &title, const QString &start) {
         return QFileDialog::getOpenFileName(this, title, start);
     };
+    execDialog = [](QDialog &dialog) { return dialog.exec(); };
     connect(Backups_SpeedButton, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);
     connect(Restore_SpeedButton, &QToolButton::clicked, this, &TMainForm::Restore_SpeedButtonClick);
     if (context.soundPlay) {
@@ -708,7 +710,10 @@ void TMainForm::Restore_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore restore(m_ctx);
-    const QString file = askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), restore.backupFolder());
-    if (!file.isEmpty())
-        restore.restore(file);
+    const QString folder = restore.backupFolder();
+    TRestoreForm form(
+        restore.automaticBackups().copies(),
+        [this, folder] { return askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), folder); }, this);
+    if (execDialog(form) == QDialog::Accepted && !form.chosenFile().isEmpty())
+        restore.restore(form.chosenFile());
 }
