@@ -3,7 +3,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -58,7 +58,7 @@ LibraryBackups::LibraryBackups(const QString &libraryFile, const QByteArray &pas
 }
 
 LibraryBackups::LibraryBackups(const IniFile &settings, std::function<QDate()> today)
-    : LibraryBackups(ProgramFolder::file(QStringLiteral("data\\u_Data.dat")),
+    : LibraryBackups(LearnerFolder::locate(QStringLiteral("Data/u_Data.dat")),
                      CourseSecrets::coursePassword(&settings),
                      backupFolder(settings) + u'/' + subfolderName(), std::move(today))
 {
@@ -72,7 +72,7 @@ QString LibraryBackups::libraryFile() const
 QString LibraryBackups::backupFolder(const IniFile &settings)
 {
     const QString stored = settings.read(Keys::SystemSet::BackupPath);
-    return stored.isEmpty() ? ProgramFolder::path() + QStringLiteral("Backup") : stored;
+    return stored.isEmpty() ? LearnerFolder::backupFolder() : stored;
 }
 
 DbStatus LibraryBackups::takeDailyIfDue(bool *taken)

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "coursedata/enginesql.h"
+#include "coursedata/reviewschema.h"
 
 #include <QStringList>
 
@@ -97,7 +98,8 @@ QString createScript(Store store)
                    QStringLiteral("TB_Sentence(ID AUTOINC, ") + kSentenceFields +
                        QStringLiteral(", Unit WideString(50), Book WideString(50))"),
                }) +
-               lessonIndex(QStringLiteral("TB_Word")) + lessonIndex(QStringLiteral("TB_Sentence"));
+               lessonIndex(QStringLiteral("TB_Word")) + lessonIndex(QStringLiteral("TB_Sentence")) +
+               reviewScript();
     case Store::ForeignVoice:
         return tables({
             QStringLiteral("ItalianLetter(Letter WideString(10), Sound BLOB)"),
@@ -138,6 +140,24 @@ DbStatus create(Databases &databases, const QString &name, Store store)
         return databases.exec(name, QStringLiteral("RELEASE zv_schema"));
     databases.exec(name, QStringLiteral("ROLLBACK TO zv_schema; RELEASE zv_schema"));
     return status;
+}
+
+QString reviewScript()
+{
+    // An item is its book's file name and its foreign text, so that a rebuilt course (new row
+    // numbers) still finds the learner's history. Times are seconds since the epoch.
+    return QStringLiteral(
+        "Create table if not exists ReviewLog(ID AUTOINC, Book WideString(100), Item Memo, "
+        "ReviewTime Integer, Grade Integer, Mode Integer, AnswerMs Integer);\n"
+        "Create index if not exists ReviewLog_Item on ReviewLog(Book, Item);\n"
+        "Create index if not exists ReviewLog_Time on ReviewLog(ReviewTime);\n"
+        "Create table if not exists ReviewItem(Book WideString(100), Item Memo, Meaning Memo, "
+        "State Integer, Step Integer, Stability Real, Difficulty Real, LastReview Integer, "
+        "Due Integer, Reps Integer, Lapses Integer, PRIMARY KEY (Book, Item));\n"
+        "Create index if not exists ReviewItem_Due on ReviewItem(Due);\n"
+        "Create table if not exists ReviewModel(ID Integer PRIMARY KEY, Parameters Memo, "
+        "FittedAt Integer, Reviews Integer, LossBefore Real, LossAfter Real);\n"
+        "Create table if not exists StudyTime(Day STRING(10) PRIMARY KEY, Seconds Integer);\n");
 }
 
 QString wordTempScript(const QString &table)

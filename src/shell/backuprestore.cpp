@@ -7,7 +7,7 @@
 #include "coursedata/librarybackups.h"
 #include "messenger.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
 #include <QDir>
@@ -76,7 +76,7 @@ QString BackupRestore::collisionName(const QString &path)
 
 QString BackupRestore::userDatabaseFile() const
 {
-    return ProgramFolder::file(QStringLiteral("Data/u_Data.dat"));
+    return LearnerFolder::locate(QStringLiteral("Data/u_Data.dat"));
 }
 
 QString BackupRestore::safetyCopyFile() const

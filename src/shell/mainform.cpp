@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -699,6 +700,8 @@ void TMainForm::Backups_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore backup(m_ctx);
+    // A new learner has no backup folder yet; without it the dialog would open elsewhere.
+    QDir().mkpath(backup.backupFolder());
     const QString file =
         askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
                     backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
@@ -711,6 +714,8 @@ void TMainForm::Restore_SpeedButtonClick()
     FirstPage_SpeedButtonClick();
     BackupRestore restore(m_ctx);
     const QString folder = restore.backupFolder();
+    // A new learner has no backup folder yet; without it the file dialog would open elsewhere.
+    QDir().mkpath(folder);
     TRestoreForm form(
         restore.automaticBackups().copies(),
         [this, folder] { return askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), folder); }, this);

@@ -3,7 +3,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "shell/messenger.h"
 
 #include <QFile>
@@ -177,7 +177,7 @@ QString UnfinishedStore::notSavedText()
 
 QString UnfinishedStore::queueFile()
 {
-    return ProgramFolder::file(QStringLiteral("data\\WZStrList.dat"));
+    return LearnerFolder::locate(QStringLiteral("data\\WZStrList.dat"));
 }
 
 bool UnfinishedStore::writeQueue(const QList<int> &rows) const

@@ -1,6 +1,8 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/schema.h"
+#include "review/reviewstore.h"
+#include "review/walltime.h"
 #include "settings/settingskeys.h"
 #include "shell/backuprestore.h"
 
@@ -219,6 +221,47 @@ TEST_F(BackupRestoreTest, AKillDuringRestoreNeverLeavesTheLibraryMissing)
         // Back to the old library for the next round.
         program.writeFile(QStringLiteral("data/u_Data.dat"), oldLibrary);
     }
+}
+
+// The review log lives in the library file: a backup carries it, restoring brings it back,
+// and restoring a backup from before the log gives an empty log, not an error.
+TEST_F(BackupRestoreTest, ReviewLogTravelsWithTheLibrary)
+{
+    ManualWallTime wall(1'772'000'000);
+    const auto key = ReviewItemKey::of(QStringLiteral("Word01.dat"), QStringLiteral("casa"));
+    {
+        ReviewStore store(db, wall, DbName::UserData);
+        ASSERT_TRUE(store.record(key, Fsrs::Grade::Good, ReviewMode::Spelling, 2500).ok());
+    }
+    // An old backup: a library made before the review tables existed.
+    const QString old = program.folder() + QStringLiteral("Backup/old.dat");
+    makeLibrary(old, QStringLiteral("旧的单元"));
+    {
+        Databases strip;
+        strip.bind(QStringLiteral("x"), old, CourseSecrets::coursePassword(nullptr));
+        for (const char *table : {"ReviewLog", "ReviewItem", "ReviewModel", "StudyTime"})
+            ASSERT_TRUE(strip.dropTable(QStringLiteral("x"), QString::fromLatin1(table)).ok());
+    }
+
+    BackupRestore br(program.context);
+    const QString target = br.backupFolder() + QStringLiteral("/with-log.dat");
+    ASSERT_EQ(br.backup(target), BackupRestore::Result::Done);
+
+    ASSERT_EQ(br.restore(old), BackupRestore::Result::Done);
+    {
+        ReviewStore store(db, wall, DbName::UserData);
+        DbStatus status;
+        EXPECT_TRUE(store.log(0, INT64_MAX, &status).isEmpty());
+        EXPECT_TRUE(status.ok()) << status.text().toStdString();
+        EXPECT_EQ(unitInLibrary(), QStringLiteral("旧的单元"));
+    }
+
+    ASSERT_EQ(br.restore(target), BackupRestore::Result::Done);
+    ReviewStore store(db, wall, DbName::UserData);
+    const auto log = store.log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].key, key);
+    EXPECT_EQ(store.card(key).reps, 1);
 }
 
 TEST(BackupRestoreNames, CollisionNamesCountUp)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "review/reviewstore.h"
+
+#include <QDate>
+#include <QList>
+#include <array>
+
+// The figures of "学习统计", worked out from the review log, the items' states and the study
+// time. Plain numbers per day or week: the statistics window only draws them.
+struct ReviewStatistics
+{
+    struct Day
+    {
+        QDate day;
+        std::array<int, 4> reviews{}; // by grade: again, hard, good, easy
+        int studySeconds = 0;
+    };
+    struct Week
+    {
+        QDate monday;
+        int recalled = 0; // reviews of items last seen a day or more before, answered hard or better
+        int asked = 0;    // all such reviews
+        // The share recalled, or −1 for a week without such reviews.
+        double retention() const { return asked ? double(recalled) / asked : -1.0; }
+    };
+
+    QList<Day> days;       // the last `historyDays` days, oldest first, today last
+    QList<Week> weeks;     // the weeks those days touch, oldest first
+    QList<int> forecast;   // items due on each of the next 30 days; today includes the overdue
+    int newItems = 0;      // course items never graded
+    int learningItems = 0; // learning or relearning
+    int reviewItems = 0;
+
+    static ReviewStatistics compute(ReviewStore &store, int historyDays, int courseItems,
+                                    DbStatus *status = nullptr);
+};

@@ -1,0 +1,121 @@
+#include "coursedata/database.h"
+#include "coursedata/schema.h"
+#include "review/reviewstats.h"
+#include "review/studytimelog.h"
+#include "review/walltime.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("User_Data");
+
+qint64 at(const QDate &day, int hour)
+{
+    return QDateTime(day, QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
+{
+    QTemporaryDir dir;
+    Databases databases;
+    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
+                   Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+
+    // Monday 2026-03-02 … Sunday 2026-03-15: two weeks.
+    const QDate monday(2026, 3, 2);
+    ManualWallTime wall(at(monday, 9));
+    ReviewStore store(databases, wall, kUser);
+    const auto key = [](const char *w) {
+        return ReviewItemKey::of(QStringLiteral("W.dat"), QString::fromUtf8(w));
+    };
+    using G = Fsrs::Grade;
+    struct Answer
+    {
+        int day, hour;
+        const char *item;
+        G grade;
+    } answers[] = {
+        {0, 9, "uno", G::Good},  {0, 9, "due", G::Again},
+        {0, 10, "due", G::Good},                          // same day: no retention test
+        {2, 9, "uno", G::Good},  {2, 9, "due", G::Again}, // week 1: 1 of 2
+        {8, 9, "uno", G::Hard},  {8, 9, "due", G::Good},
+        {8, 9, "tre", G::Easy}, // week 2: 2 of 2
+    };
+    for (const Answer &a : answers) {
+        wall.set(at(monday.addDays(a.day), a.hour));
+        ASSERT_TRUE(store.record(key(a.item), a.grade, ReviewMode::Recall, 0).ok());
+    }
+    ASSERT_TRUE(store.addStudySeconds(monday.addDays(2), 420).ok());
+    wall.set(at(monday.addDays(13), 20));
+
+    const ReviewStatistics stats = ReviewStatistics::compute(store, 14, 10);
+    ASSERT_EQ(stats.days.size(), 14);
+    EXPECT_EQ(stats.days.front().day, monday);
+    EXPECT_EQ(stats.days.back().day, monday.addDays(13));
+    EXPECT_EQ(stats.days[0].reviews, (std::array<int, 4>{1, 0, 2, 0}));
+    EXPECT_EQ(stats.days[2].reviews, (std::array<int, 4>{1, 0, 1, 0}));
+    EXPECT_EQ(stats.days[8].reviews, (std::array<int, 4>{0, 1, 1, 1}));
+    EXPECT_EQ(stats.days[2].studySeconds, 420);
+    EXPECT_EQ(stats.days[3].studySeconds, 0);
+
+    ASSERT_EQ(stats.weeks.size(), 2);
+    EXPECT_EQ(stats.weeks[0].asked, 2);
+    EXPECT_DOUBLE_EQ(stats.weeks[0].retention(), 0.5);
+    EXPECT_EQ(stats.weeks[1].asked, 2); // "tre" was new that day
+    EXPECT_DOUBLE_EQ(stats.weeks[1].retention(), 1.0);
+
+    EXPECT_EQ(stats.newItems, 7);
+    EXPECT_EQ(stats.learningItems + stats.reviewItems, 3);
+    int forecast = 0;
+    for (int n : stats.forecast)
+        forecast += n;
+    EXPECT_EQ(stats.forecast.size(), 30);
+    // Every item is due within a month of its last review here, overdue ones today.
+    EXPECT_EQ(forecast, 3);
+    for (const ReviewItem &item : store.allItems()) {
+        const qint64 ahead = std::max<qint64>(0, wall.today().daysTo(WallTime::dayOf(item.card.due)));
+        EXPECT_GE(stats.forecast[int(ahead)], 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StudyTimeLog, GathersTicksIntoMinutesPerDayAndSkipsLongGaps)
+{
+    QTemporaryDir dir;
+    Databases databases;
+    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
+                   Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+    const QDate day(2026, 3, 2);
+    ManualWallTime wall(at(day, 23));
+    ReviewStore store(databases, wall, kUser);
+    StudyTimeLog log(store);
+
+    qint64 ms = 1000;
+    log.tick(ms); // the start
+    const auto run = [&](int seconds) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            ms += 100;
+            log.tick(ms);
+        }
+    };
+    run(59);
+    EXPECT_TRUE(store.studySeconds(day, day).isEmpty()); // less than a minute stays in memory
+    run(61);
+    ms += 30 * 60'000; // asleep for half an hour
+    log.tick(ms);
+    run(30);
+    wall.set(at(day.addDays(1), 0));
+    log.flush();
+    const QMap<QDate, int> expected{{day, 120}, {day.addDays(1), 30}};
+    EXPECT_EQ(store.studySeconds(day, day.addDays(1)), expected);
+}
+
+} // namespace
