@@ -154,28 +154,32 @@ void WordMemorising::start()
 
 void WordMemorising::release()
 {
+    bool saved = true;
     switch (m_view.page) {
     case FollowReading:
         if (m_set.isEmpty())
             m_store.leaveEmpty(3);
         else
-            m_store.leaveUnfinished(2, std::nullopt, m_set.currentRow());
+            saved = m_store.leaveUnfinished(2, std::nullopt, m_set.currentRow());
         break;
     case WordByWord:
         if (m_set.isEmpty())
             m_store.leaveEmpty(4);
         else
-            m_store.leaveUnfinished(3, m_set.rowCount(), std::nullopt);
+            saved = m_store.leaveUnfinished(3, m_set.rowCount(), std::nullopt);
         break;
     case Spelling:
         if (m_set.isEmpty())
             m_store.leaveEmpty(1);
         else
-            m_store.leaveUnfinished(4, m_set.rowCount(), std::nullopt);
+            saved = m_store.leaveUnfinished(4, m_set.rowCount(), std::nullopt);
         break;
     case Browse:
         break;
     }
+    if (!saved)
+        m_ctx.messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
+                               Messenger::Icon::Warning);
     for (Timer *t : {&m_timer1, &m_timerHint, &m_timerJS, &m_pxTimer})
         t->stop();
     m_playback.cancelSpeak();

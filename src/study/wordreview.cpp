@@ -115,30 +115,32 @@ void WordReview::start()
 
 void WordReview::release()
 {
+    bool saved = true;
     switch (m_view.page) {
     case Recall:
         if (m_set.isEmpty())
             m_store.leaveEmpty(2);
         else
-            m_store.leaveUnfinished(1, m_set.rowCount(), std::nullopt);
+            saved = m_store.leaveUnfinished(1, m_set.rowCount(), std::nullopt);
         break;
     case Choose:
         // A queue answered to its end is a finished quiz, whatever the working set holds.
         if (m_set.isEmpty() || m_queue.isEmpty()) {
             m_store.leaveEmpty(3);
         } else {
-            m_store.leaveUnfinished(2, int(m_queue.size()), std::nullopt);
-            if (m_set.tableExists())
-                m_store.writeQueue(m_queue);
+            saved = m_store.leaveUnfinished(2, int(m_queue.size()), std::nullopt, m_set.table(), m_queue);
         }
         break;
     case Dictation:
         if (m_set.isEmpty())
             m_store.leaveEmpty(1);
         else
-            m_store.leaveUnfinished(3, m_set.rowCount(), std::nullopt);
+            saved = m_store.leaveUnfinished(3, m_set.rowCount(), std::nullopt);
         break;
     }
+    if (!saved)
+        m_ctx.messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
+                               Messenger::Icon::Warning);
     for (Timer *t : {&m_timer1, &m_timerHint, &m_timerABCD, &m_timer2, &m_timer3, &m_timer4, &m_txieTimer})
         t->stop();
     m_playback.cancelSpeak();

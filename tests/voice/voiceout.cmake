@@ -8,6 +8,7 @@ target_include_directories(test_mp3maker PRIVATE ${PROJECT_SOURCE_DIR}/tests/aud
 target_link_libraries(test_mp3maker PRIVATE zv_playbacktestsounds)
 
 zv_gtest(test_readtran
+    ${_dir}/test_httpresponse.cpp
     ${_dir}/test_readtran.cpp
     ${_dir}/test_translator.cpp
     ${_dir}/translatorfakeserver.h)
