@@ -141,7 +141,7 @@ bool writeAllTo(int fd, const char *data, size_t size)
     return true;
 }
 
-constexpr int kSpeakAttempts = 3;
+constexpr int kSpeakAttempts = 6;
 
 bool isAudible(const QVector<qint16> &samples)
 {
