@@ -13,6 +13,7 @@
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "coursedata/librarybackups.h"
 #include "moduletable.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
@@ -124,6 +125,9 @@ int main(int argc, char *argv[])
                          places.problem +
                              QStringLiteral("\n本次仍使用程序文件夹中的学习资料，下次启动时再试。"),
                          Messenger::Icon::Warning);
+    // Once a day, a copy of the learner's library before anything can change it.
+    if (const DbStatus backup = LibraryBackups(settings, context.today).takeDailyIfDue(); !backup.ok())
+        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -38,4 +39,6 @@ struct AppContext
     SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
+    // Today's date (the automatic backups go by it).
+    std::function<QDate()> today = &QDate::currentDate;
 };

@@ -11,34 +11,25 @@ Skin &Skin::instance()
     return skin;
 }
 
-QColor Skin::tone(int hue, int saturation, int value) const
-{
-    const int h = ((hue + m_hueOffset) % 360 + 360) % 360;
-    // Pale tones take only a little of the skin's saturation, so panels stay light.
-    const int boost = m_saturation * 255 / 100 / 2 * (saturation + 40) / 255;
-    const int s = std::clamp(saturation + boost, 0, 255);
-    return QColor::fromHsv(h, s, value);
-}
-
 QColor Skin::windowColor() const
 {
-    return tone(210, 18, 242);
+    return m_palette.window;
 }
 QColor Skin::panelColor() const
 {
-    return tone(210, 8, 252);
+    return m_palette.panel;
 }
 QColor Skin::borderColor() const
 {
-    return tone(210, 70, 190);
+    return m_palette.border;
 }
 QColor Skin::accentColor() const
 {
-    return tone(212, 130, 200);
+    return m_palette.accent;
 }
 QColor Skin::textColor() const
 {
-    return QColor(36, 44, 53);
+    return m_palette.text;
 }
 
 QColor Skin::shadowColor() const
@@ -53,8 +44,7 @@ bool Skin::apply(int index)
     if (!c)
         return false;
     m_index = index;
-    m_saturation = c->saturation;
-    m_hueOffset = c->hueOffset;
+    m_palette = skinPalette(index);
 
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QPalette pal = app->palette();
@@ -62,8 +52,8 @@ bool Skin::apply(int index)
         pal.setColor(QPalette::Base, Qt::white);
         pal.setColor(QPalette::AlternateBase, panelColor());
         pal.setColor(QPalette::Button, panelColor());
-        pal.setColor(QPalette::Highlight, accentColor());
-        pal.setColor(QPalette::HighlightedText, Qt::white);
+        pal.setColor(QPalette::Highlight, m_palette.captionBottom);
+        pal.setColor(QPalette::HighlightedText, m_palette.caption);
         pal.setColor(QPalette::WindowText, textColor());
         pal.setColor(QPalette::ButtonText, textColor());
         pal.setColor(QPalette::Text, textColor());
@@ -76,14 +66,15 @@ bool Skin::apply(int index)
 
 QString Skin::styleSheet() const
 {
-    const QString accent = accentColor().name();
-    const QString accentLight = accentColor().lighter(135).name();
-    const QString accentDark = accentColor().darker(125).name();
+    const QString accent = m_palette.captionBottom.name();
+    const QString accentLight = m_palette.captionTop.name();
+    const QString accentDark = m_palette.captionChecked.name();
+    const QString caption = m_palette.caption.name();
     const QString border = borderColor().name();
     const QString panel = panelColor().name();
     const QString window = windowColor().name();
-    const QString hover = tone(212, 40, 248).name();
-    const QString pressed = tone(212, 70, 232).name();
+    const QString hover = m_palette.hover.name();
+    const QString pressed = m_palette.pressed.name();
     return QStringLiteral(R"(
 QWidget#WorkAreaPan { background: %6; }
 QWidget#MainPan { background: %5; border: 1px solid %4; border-radius: 6px; }
@@ -93,7 +84,7 @@ QToolButton#HomeButton { border: 1px solid transparent; border-radius: 10px; pad
 QToolButton#HomeButton:hover { background: %7; border-color: %4; }
 QToolButton#HomeButton:pressed { background: %8; }
 QWidget#NavBar { background: %6; border-left: 1px solid %4; }
-QToolButton#NavGroupHeader { color: white; font-weight: bold; text-align: left;
+QToolButton#NavGroupHeader { color: %9; font-weight: bold; text-align: left;
     border: none; border-bottom: 1px solid %3; padding-left: 8px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %1); }
 QToolButton#NavGroupHeader:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
@@ -112,5 +103,5 @@ QToolButton#StatusButton:hover { background: %7; }
 QToolButton#SkinButton { border: none; background: transparent; font-size: 15px; }
 QToolButton#SkinButton:hover { background: %7; border-radius: 3px; }
 )")
-        .arg(accent, accentLight, accentDark, border, panel, window, hover, pressed);
+        .arg(accent, accentLight, accentDark, border, panel, window, hover, pressed, caption);
 }

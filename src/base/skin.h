@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skinpalette.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -30,9 +32,6 @@ signals:
 
 private:
     Skin() = default;
-    QColor tone(int hue, int saturation, int value) const;
-
     int m_index = 0;
-    int m_saturation = 0;
-    int m_hueOffset = 0;
+    SkinPalette m_palette = skinPalette(0);
 };

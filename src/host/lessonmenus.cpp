@@ -4,6 +4,24 @@
 #include <QMenu>
 #include <QThread>
 
+namespace {
+
+// QMenu::clear() deletes the actions but not the submenus made by addMenu(), which stay
+// children of the menu: every rebuild would keep the old tree alive. A submenu that is
+// open right now goes once its event is done.
+void clearMenu(QMenu *menu)
+{
+    QList<QMenu *> submenus;
+    for (QAction *action : menu->actions())
+        if (QMenu *sub = action->menu(); sub && sub->parent() == menu)
+            submenus << sub;
+    menu->clear();
+    for (QMenu *sub : submenus)
+        sub->deleteLater();
+}
+
+} // namespace
+
 LessonMenus::LessonMenus(Databases &databases, std::function<std::optional<CurrentLesson>(BookKind)> current,
                          QObject *parent)
     : QObject(parent)
@@ -80,7 +98,7 @@ void LessonMenus::startBuild(BookKind kind)
 void LessonMenus::finishBuild(BookKind kind, const QList<LessonMenuNode> &books, const DbStatus &status)
 {
     QMenu *target = menu(kind);
-    target->clear();
+    clearMenu(target);
     fill(target, books, kind, false);
     m_finished = true;
     if (!status.ok())
@@ -93,7 +111,7 @@ void LessonMenus::InitUserWord_Menu()
     m_finished = false;
     QList<LessonMenuNode> units;
     buildUserWordTree(m_databases, &units);
-    m_library->clear();
+    clearMenu(m_library);
     fill(m_library, units, BookKind::Word, true);
     m_finished = true;
 }

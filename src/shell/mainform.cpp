@@ -13,6 +13,7 @@
 #include "helpwindow.h"
 #include "host/lessonmenus.h"
 #include "navbar.h"
+#include "restoreform.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
@@ -127,6 +128,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     askOpenFile = [this](const QString &title, const QString &start) {
         return QFileDialog::getOpenFileName(this, title, start);
     };
+    execDialog = [](QDialog &dialog) { return dialog.exec(); };
     connect(Backups_SpeedButton, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);
     connect(Restore_SpeedButton, &QToolButton::clicked, this, &TMainForm::Restore_SpeedButtonClick);
     if (context.soundPlay) {
@@ -713,8 +715,12 @@ void TMainForm::Restore_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore restore(m_ctx);
-    QDir().mkpath(restore.backupFolder());
-    const QString file = askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), restore.backupFolder());
-    if (!file.isEmpty())
-        restore.restore(file);
+    const QString folder = restore.backupFolder();
+    // A new learner has no backup folder yet; without it the file dialog would open elsewhere.
+    QDir().mkpath(folder);
+    TRestoreForm form(
+        restore.automaticBackups().copies(),
+        [this, folder] { return askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), folder); }, this);
+    if (execDialog(form) == QDialog::Accepted && !form.chosenFile().isEmpty())
+        restore.restore(form.chosenFile());
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class Balloons;
+class QDialog;
 class HelpWindow;
 class LessonMenus;
 class TSystemSetForm;
@@ -79,6 +80,8 @@ public:
     // The file dialogs of backup and restore, replaceable for tests: (title, start) → file.
     std::function<QString(const QString &, const QString &)> askSaveFile;
     std::function<QString(const QString &, const QString &)> askOpenFile;
+    // Runs the restore dialog modally, replaceable for tests.
+    std::function<int(QDialog &)> execDialog;
     TSystemSetForm *systemSetForm() const { return m_systemSetForm; }
 
     // The lesson menus (null when the program runs without its databases).

@@ -54,7 +54,7 @@ const Library &library()
     return started;
 }
 
-bool selectVoice(const QString &voice, QString *error)
+bool selectVoice(const QString &voice, QString *error, bool again = false)
 {
     if (library().sampleRate <= 0) {
         if (error)
@@ -63,7 +63,7 @@ bool selectVoice(const QString &voice, QString *error)
     }
     // Loading a voice reads its files again even when it is the current one.
     static QString current;
-    if (voice != current) {
+    if (again || voice != current) {
         current.clear();
         if (espeak_ng_SetVoiceByName(voice.toUtf8().constData()) != ENS_OK) {
             if (error)
@@ -101,6 +101,12 @@ bool load(const QString &voice, QString *error)
 {
     std::lock_guard lock(libraryLock());
     return selectVoice(voice, error);
+}
+
+bool reload(const QString &voice, QString *error)
+{
+    std::lock_guard lock(libraryLock());
+    return selectVoice(voice, error, true);
 }
 
 Speech speak(const QString &input, const QString &voice)

@@ -31,6 +31,8 @@ struct Speech
 
 // Loads a voice ahead of speaking, so that speak() with it starts at once.
 bool load(const QString &voice, QString *error = nullptr);
+// Reads the voice's files again even when it is the current voice.
+bool reload(const QString &voice, QString *error = nullptr);
 
 // Speaks input with the voice at its speed. Phonemes between "[[" and "]]" are spoken as
 // they are written. The samples differ very slightly with what was spoken before (the

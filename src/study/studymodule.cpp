@@ -377,6 +377,14 @@ void StudyModule::moveOn(bool right)
     afterScroll();
 }
 
+void StudyModule::keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                                 const std::optional<QList<int>> &queue)
+{
+    if (!m_store->leaveUnfinished(mode, residual, row, m_set.table(), queue))
+        m_ctx.messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
+                               Messenger::Icon::Warning);
+}
+
 void StudyModule::lessonFinished(const QString &text, const std::function<void()> &onOk)
 {
     emit changed();

@@ -203,6 +203,10 @@ protected:
     void answerJudged(int mode, bool right, bool withSound = true);
     // Moves on after a judged answer: a right one leaves the set, a wrong one goes to its end.
     void moveOn(bool right);
+    // Leaving a test mode with words left: they are kept for the next visit (with word
+    // review's `queue`); a failed save is reported.
+    void keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                        const std::optional<QList<int>> &queue = std::nullopt);
     // The last record of a test mode is answered: OK runs `onOk`, Cancel starts the mode again.
     void lessonFinished(const QString &text, const std::function<void()> &onOk);
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 const QString kFinishProgress = QStringLiteral("FinishProgress");
@@ -60,16 +61,23 @@ void UnfinishedStore::leaveEmpty(int nextMode)
     m_settings.writeInteger(section(), kResidual, 0);
 }
 
-void UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
-                                      const QString &memoryTable)
+bool UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                                      const QString &memoryTable, const std::optional<QList<int>> &queue)
 {
+    // Nothing is offered while the words are being saved, and the keys say that something is
+    // stored only once the table (and the queue) are: a failed save never offers old words.
+    bool ok = m_settings.writeInteger(section(), kFinishProgress, 0);
     m_settings.writeInteger(section(), kUnfinishedWZ, mode);
-    m_settings.writeInteger(section(), kFinishProgress, 1);
-    if (residual)
-        m_settings.writeInteger(section(), kResidual, *residual);
-    if (row)
-        m_settings.writeInteger(section(), kRecordWZ, *row);
-    saveTable(memoryTable);
+    ok = ok && saveTable(memoryTable) && (!queue || writeQueue(*queue));
+    if (ok && residual)
+        ok = m_settings.writeInteger(section(), kResidual, *residual);
+    if (ok && row)
+        ok = m_settings.writeInteger(section(), kRecordWZ, *row);
+    if (ok)
+        ok = m_settings.writeInteger(section(), kFinishProgress, 1);
+    if (!ok)
+        m_settings.writeInteger(section(), kResidual, 0);
+    return ok;
 }
 
 bool UnfinishedStore::ensureDiskFile()
@@ -162,6 +170,11 @@ bool UnfinishedStore::restore(const QString &memoryTable)
     return m_databases->copyTable(DbName::UnFinishedDB, diskTable(), DbName::Memory, memoryTable).ok();
 }
 
+QString UnfinishedStore::notSavedText()
+{
+    return QStringLiteral("没能保存未学完的单词，下次将从头开始学习本课。");
+}
+
 QString UnfinishedStore::queueFile()
 {
     return LearnerFolder::locate(QStringLiteral("data\\WZStrList.dat"));
@@ -169,13 +182,18 @@ QString UnfinishedStore::queueFile()
 
 bool UnfinishedStore::writeQueue(const QList<int> &rows) const
 {
-    QFile file(queueFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A new file renamed over the old one: a failed write leaves the old queue whole.
+    QSaveFile file(queueFile());
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray text;
     for (int row : rows)
         text += QByteArray::number(row) + "\r\n";
-    return file.write(text) == text.size();
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 std::optional<QList<int>> UnfinishedStore::readQueue() const

@@ -97,19 +97,19 @@ void WordMemorising::release()
         if (m_set.isEmpty())
             m_store->leaveEmpty(3);
         else
-            m_store->leaveUnfinished(2, std::nullopt, m_set.currentRow());
+            keepUnfinished(2, std::nullopt, m_set.currentRow());
         break;
     case WordByWord:
         if (m_set.isEmpty())
             m_store->leaveEmpty(4);
         else
-            m_store->leaveUnfinished(3, m_set.rowCount(), std::nullopt);
+            keepUnfinished(3, m_set.rowCount(), std::nullopt);
         break;
     case Spelling:
         if (m_set.isEmpty())
             m_store->leaveEmpty(1);
         else
-            m_store->leaveUnfinished(4, m_set.rowCount(), std::nullopt);
+            keepUnfinished(4, m_set.rowCount(), std::nullopt);
         break;
     case Browse:
         break;

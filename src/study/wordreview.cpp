@@ -93,23 +93,21 @@ void WordReview::release()
         if (m_set.isEmpty())
             m_store->leaveEmpty(2);
         else
-            m_store->leaveUnfinished(1, m_set.rowCount(), std::nullopt);
+            keepUnfinished(1, m_set.rowCount(), std::nullopt);
         break;
     case Choose:
         // A queue answered to its end is a finished quiz, whatever the working set holds.
         if (m_set.isEmpty() || m_queue.isEmpty()) {
             m_store->leaveEmpty(3);
         } else {
-            m_store->leaveUnfinished(2, int(m_queue.size()), std::nullopt);
-            if (m_set.tableExists())
-                m_store->writeQueue(m_queue);
+            keepUnfinished(2, int(m_queue.size()), std::nullopt, m_queue);
         }
         break;
     case Dictation:
         if (m_set.isEmpty())
             m_store->leaveEmpty(1);
         else
-            m_store->leaveUnfinished(3, m_set.rowCount(), std::nullopt);
+            keepUnfinished(3, m_set.rowCount(), std::nullopt);
         break;
     }
     StudyModule::release();

@@ -349,6 +349,7 @@ void Mp3Maker::beginRun()
     if (m_items.isEmpty())
         return;
     m_running = true;
+    m_madeText.clear();
     m_remainingForeign = m_settings.foreignCount;
     m_remainingChinese = m_settings.chineseCount;
 
@@ -392,6 +393,7 @@ void Mp3Maker::stopRun(bool playOk)
     for (Timer *timer : {&m_speakTimer1, &m_speakTimer2, &m_speakTimer3, &m_convertTimer})
         timer->stop();
     const bool written = m_fileW.isOpen();
+    m_madeText = written ? OutputFolder::madeText(m_outFile) : QString();
     if (m_lyricsOn && written) {
         m_lyrics += Lrc::closingCredits(m_position);
         Lrc::save(m_lrcFile, m_lyrics,

@@ -115,6 +115,8 @@ public:
     int currentRow() const { return m_current + 1; }
     int gauge() const { return m_gauge; }
     QString elapsedText() const { return m_elapsed; }
+    // After a finished run: that the MP3 was made and where; empty otherwise.
+    QString madeText() const { return m_madeText; }
     QString foreignText() const { return m_foreign; }
     QString romanText() const { return m_roman; }
     QString chineseText() const { return m_chinese; }
@@ -188,6 +190,7 @@ private:
     QString m_chinese;
     int m_gauge = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
+    QString m_madeText;
 
     // The run.
     QString m_outFolder;

@@ -11,12 +11,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +246,12 @@ QWidget *TVoiceOutFrame::buildMiddle()
     TimeLabel->setAlignment(Qt::AlignCenter);
     TimeLabel->setFont(Fonts::foreign(26, true));
     panel->addWidget(TimeLabel);
+    MadeLabel = new QLabel(SettingsPanel);
+    MadeLabel->setObjectName(QStringLiteral("MadeLabel"));
+    MadeLabel->setWordWrap(true);
+    MadeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MadeLabel->setVisible(false);
+    panel->addWidget(MadeLabel);
     row->addWidget(SettingsPanel);
 
     connect(OrderCombo, &QComboBox::currentIndexChanged, &m_maker, &Mp3Maker::orderChosen);
@@ -363,6 +371,8 @@ void TVoiceOutFrame::showRun()
     if (m_maker.gauge() < sGauge1->minimum())
         sGauge1->reset();
     TimeLabel->setText(m_maker.elapsedText());
+    MadeLabel->setText(m_maker.madeText());
+    MadeLabel->setVisible(!m_maker.madeText().isEmpty());
 }
 
 void TVoiceOutFrame::popUpLessonMenu()
@@ -377,7 +387,10 @@ void TVoiceOutFrame::popUpLessonMenu()
 
 void TVoiceOutFrame::openFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(OutputFolder::folderOfBox(OutPathEdit->text())));
+    OutputFolder::open(
+        OutputFolder::folderOfBox(OutPathEdit->text()),
+        [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+        m_ctx.app.messenger, [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
 }
 
 TOutDirForm *TVoiceOutFrame::outDirForm()

@@ -64,6 +64,7 @@ public:
     QProgressBar *sGauge1 = nullptr;
     QPushButton *StartButton = nullptr;
     QLabel *TimeLabel = nullptr;
+    QLabel *MadeLabel = nullptr; // where the last MP3 was written
     // Bottom bar.
     QLineEdit *OutPathEdit = nullptr;
     QPushButton *OpenFolderButton = nullptr;

@@ -55,6 +55,7 @@ public:
     QPlainTextEdit *TargetMemo = nullptr;
     // Bottom bar.
     QFrame *OutBar = nullptr;
+    QLabel *NoticeLabel = nullptr; // why translating fails, what was just made
     QLineEdit *OutPathEdit = nullptr;
     QPushButton *OpenFolderButton = nullptr;
     QPushButton *SetFolderButton = nullptr;

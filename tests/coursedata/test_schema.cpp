@@ -81,6 +81,9 @@ TEST(EngineSql, RenamesTheTableOfACreateStatement)
         {"CREATE TABLE main.x(a)", "CREATE TABLE \"UnFinishedWord1\"(a)"},
         {"CREATE TABLE x AS SELECT 1", ""},
         {"CREATE INDEX i ON x(a)", ""},
+        {"CREATE TABLE x(a);", "CREATE TABLE \"UnFinishedWord1\"(a);"},
+        {"CREATE TABLE x(a); DROP TABLE y", ""},
+        {"CREATE TABLE x(a) /* ; */; CREATE TABLE z(b)", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.create);

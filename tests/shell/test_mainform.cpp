@@ -1,12 +1,17 @@
 #include "app/moduletable.h"
 #include "base/balloonhint.h"
 #include "base/skin.h"
+#include "coursedata/cipherkeys.h"
+#include "coursedata/database.h"
+#include "coursedata/schema.h"
 #include "recordingballoons.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
+#include "shell/backuprestore.h"
 #include "shell/helpwindow.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
+#include "shell/restoreform.h"
 #include "shell/systemsetform.h"
 
 #include "fakesoundplay.h"
@@ -15,6 +20,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -74,6 +80,7 @@ private slots:
     void alphabetLessonPlacement();
     void systemSettingsPlaysSamplesAtTheirSliderTempo();
     void backupAndRestoreButtonsReturnHomeFirst();
+    void restoreListsTheAutomaticCopiesByDate();
 };
 
 void TestMainForm::aboutFormClosesAfterFourSecondsWithOk()
@@ -401,6 +408,13 @@ void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
         return QString(); // cancelled
     };
     form.askOpenFile = form.askSaveFile;
+    // The restore dialog: its file button asks for a file, which is cancelled.
+    form.execDialog = [](QDialog &dialog) {
+        auto *restore = qobject_cast<TRestoreForm *>(&dialog);
+        if (restore)
+            restore->ChooseFile_Button->click();
+        return dialog.result();
+    };
     form.openModule(ModuleKind::WordReview);
     form.Backups_SpeedButton->click();
     QVERIFY(!form.currentFrame());
@@ -416,6 +430,80 @@ void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
     QCOMPARE(asked[2], QStringLiteral("Zorvani意大利语资料恢复"));
     QCOMPARE(asked[3], program.folder() + QStringLiteral("Backup"));
     QVERIFY(program.messenger.shown.isEmpty());
+}
+
+namespace {
+
+QString unitOf(const QString &file)
+{
+    Databases db;
+    db.bind(QStringLiteral("u"), file, CourseSecrets::coursePassword(nullptr));
+    Query q(db, QStringLiteral("u"), QStringLiteral("select Unit from TB_cUnit"));
+    return q.open().ok() && q.next() ? q.text(QStringLiteral("Unit")) : q.status().text();
+}
+
+void setUnit(const QString &file, const QString &unit)
+{
+    Databases db;
+    db.bind(QStringLiteral("u"), file, CourseSecrets::coursePassword(nullptr),
+            Databases::Open::CreateIfMissing);
+    if (!db.tableExists(QStringLiteral("u"), QStringLiteral("TB_cUnit")))
+        QVERIFY(Schema::create(db, QStringLiteral("u"), Schema::Store::User).ok());
+    Query q(
+        db, QStringLiteral("u"),
+        QStringLiteral("delete from TB_cUnit; insert into TB_cUnit (Book, Unit) values ('用户词库', :u)"));
+    q.bind(QStringLiteral(":u"), unit);
+    QVERIFY(q.exec().ok());
+}
+
+} // namespace
+
+void TestMainForm::restoreListsTheAutomaticCopiesByDate()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    const QString library = program.folder() + QStringLiteral("data/u_Data.dat");
+    QDate today(2026, 12, 10);
+    program.context.today = [&] { return today; };
+    BackupRestore backups(program.context);
+    setUnit(library, QStringLiteral("十日的单元"));
+    QVERIFY(backups.automaticBackups().takeDailyIfDue().ok());
+    today = QDate(2026, 12, 12);
+    setUnit(library, QStringLiteral("十二日的单元"));
+    QVERIFY(backups.automaticBackups().take(LibraryBackups::Occasion::BeforeImport).ok());
+    setUnit(library, QStringLiteral("现在的单元"));
+    today = QDate(2026, 12, 13);
+
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    QStringList listed;
+    QString title;
+    form.execDialog = [&](QDialog &dialog) {
+        auto *restore = qobject_cast<TRestoreForm *>(&dialog);
+        if (!restore)
+            return int(QDialog::Rejected);
+        title = restore->windowTitle();
+        for (int i = 0; i < restore->CopyList->count(); ++i)
+            listed << restore->CopyList->item(i)->text();
+        restore->CopyList->setCurrentRow(1);
+        restore->RestoreCopy_Button->click();
+        return dialog.result();
+    };
+    form.Restore_SpeedButton->click();
+    QCOMPARE(title, QStringLiteral("Zorvani意大利语资料恢复"));
+    QCOMPARE(listed, (QStringList{QStringLiteral("2026-12-12  导入前的自动备份"),
+                                  QStringLiteral("2026-12-10  启动时的自动备份")}));
+    QCOMPARE(unitOf(library), QStringLiteral("十日的单元"));
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QCOMPARE(program.messenger.shown[0].text, QStringLiteral("用户单词、句子资料已经恢复完"));
+    // The library as it was before the restore is the newest automatic copy now.
+    const QList<LibraryBackups::Copy> copies = backups.automaticBackups().copies();
+    QCOMPARE(copies.size(), 3);
+    QCOMPARE(copies[0].occasion, LibraryBackups::Occasion::BeforeRestore);
+    QCOMPARE(copies[0].date, today);
+    QCOMPARE(unitOf(copies[0].file), QStringLiteral("现在的单元"));
 }
 
 int main(int argc, char **argv)

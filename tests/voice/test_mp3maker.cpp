@@ -82,6 +82,42 @@ TEST(Mp3MakerLyrics, StampsWrapAtTheHourAndBothEncodingsKeepTheText)
     EXPECT_EQ(QString(gb.decode(ansi)), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+// "打开文件夹": a file manager that takes the folder needs no box; where none is registered the
+// learner learns where the folder is and may copy the path.
+TEST(Mp3MakerFiles, OpeningTheFolderWithoutAFileManagerSaysWhereItIs)
+{
+    struct Case
+    {
+        bool opens;
+        bool learnerCopies;
+        int boxes;
+        bool copied;
+    };
+    const Case cases[] = {{true, true, 0, false}, {false, true, 1, true}, {false, false, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opens << c.learnerCopies);
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/新建文件夹1");
+        RecordingMessenger messenger;
+        messenger.answer = c.learnerCopies;
+        QString opened;
+        QString clipboard;
+        OutputFolder::open(
+            folder,
+            [&](const QString &f) {
+                opened = f;
+                return c.opens;
+            },
+            messenger, [&](const QString &path) { clipboard = path; });
+        EXPECT_EQ(opened, folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << "a missing folder is made before it is shown";
+        ASSERT_EQ(messenger.shown.size(), c.boxes);
+        if (c.boxes)
+            EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(folder)));
+        EXPECT_EQ(clipboard, c.copied ? QDir::toNativeSeparators(folder) : QString());
+    }
+}
+
 TEST(Mp3MakerFiles, NamesFromTheCourseStayInsideTheOutputFolder)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -292,6 +328,8 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(stoppedAt));
     EXPECT_EQ(lines.at(lines.size() - 4), Lrc::timedLine(1000 + 3000, t("perché")));
+    EXPECT_TRUE(maker->madeText().contains(QDir::toNativeSeparators(outFile())))
+        << "a stopped run still made a file";
 }
 
 TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
@@ -369,6 +407,7 @@ TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
     EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400, 50);
     EXPECT_LT(QFileInfo(outFile()).size(), 400000);
     EXPECT_EQ(segmentKinds(soundSegments(pcm)), QStringLiteral("FFF"));
+    EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(outFile()));
 }
 
 TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
@@ -385,6 +424,7 @@ TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
     EXPECT_EQ(maker->gauge(), 0);
     EXPECT_FALSE(QFileInfo::exists(lrcFile()));
     EXPECT_FALSE(program().state.autoSpeak);
+    EXPECT_TRUE(maker->madeText().isEmpty()) << "no line claims a file that was not made";
 }
 
 TEST_F(Mp3MakerTest, MissingSilenceFilesGiveNoGapsAndNoMessage)

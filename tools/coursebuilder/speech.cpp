@@ -141,6 +141,14 @@ bool writeAllTo(int fd, const char *data, size_t size)
     return true;
 }
 
+constexpr int kSpeakAttempts = 6;
+
+bool isAudible(const QVector<qint16> &samples)
+{
+    return std::any_of(samples.cbegin(), samples.cend(),
+                       [](qint16 v) { return std::abs(int(v)) >= kSilenceThreshold; });
+}
+
 // The samples of one clip, spoken by a child forked from this process: it sends "S" and the
 // samples, or "E" and the reason.
 Synthesizer::Speech speakInChild(const QString &input, const QString &voice)
@@ -205,7 +213,22 @@ int serveWorker()
             loaded = fields[0];
         if (error.isEmpty()) {
             std::cout.flush();
-            const Synthesizer::Speech speech = speakInChild(fields[1], fields[0]);
+            // Now and then a child hands back no sound at all, a different clip each build.
+            // A silent clip must never reach the course: speak it again, and fail the build
+            // if it stays silent.
+            Synthesizer::Speech speech;
+            for (int attempt = 0; attempt < kSpeakAttempts; ++attempt) {
+                speech = speakInChild(fields[1], fields[0]);
+                if (!speech.error.isEmpty() || isAudible(speech.samples))
+                    break;
+                // The state the children start from is what went wrong: read the voice again.
+                std::cerr << "zvcourse: silent clip, speaking it again: " << fields[1].toStdString() << '\n';
+                Synthesizer::reload(fields[0], &speech.error);
+                if (!speech.error.isEmpty())
+                    break;
+            }
+            if (speech.error.isEmpty() && !isAudible(speech.samples))
+                speech.error = QStringLiteral("the synthesizer said nothing for \"%1\"").arg(fields[1]);
             error = speech.error;
             if (error.isEmpty()) {
                 Pcm pcm;
