@@ -8,7 +8,6 @@ add_library(zv_coursebuilder STATIC
     ${CMAKE_CURRENT_LIST_DIR}/coursesource.cpp ${CMAKE_CURRENT_LIST_DIR}/coursesource.h
     ${CMAKE_CURRENT_LIST_DIR}/effectsounds.cpp ${CMAKE_CURRENT_LIST_DIR}/effectsounds.h
     ${CMAKE_CURRENT_LIST_DIR}/inspector.cpp ${CMAKE_CURRENT_LIST_DIR}/inspector.h
-    ${CMAKE_CURRENT_LIST_DIR}/mp3codec.cpp ${CMAKE_CURRENT_LIST_DIR}/mp3codec.h
     ${CMAKE_CURRENT_LIST_DIR}/speech.cpp ${CMAKE_CURRENT_LIST_DIR}/speech.h)
 target_include_directories(zv_coursebuilder PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zv_coursebuilder
