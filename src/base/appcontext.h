@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,8 @@ struct AppContext
     SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
-    // Today's date (the automatic backups go by it).
+    // Today's date (the automatic backups, the backup file's name and the feedback mail go by it).
     std::function<QDate()> today = &QDate::currentDate;
+    // Random numbers: the study order, the quiz options and the games' deals draw from them.
+    std::function<quint64()> random = [] { return QRandomGenerator::global()->generate64(); };
 };
