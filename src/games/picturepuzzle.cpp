@@ -1,11 +1,11 @@
 #include "picturepuzzle.h"
 
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "coursedata/textformat.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QRandomGenerator>
 

@@ -1,10 +1,10 @@
 #include "wordmatching.h"
 
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QRandomGenerator>
 

@@ -1,10 +1,10 @@
 #include "miniword.h"
 
+#include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

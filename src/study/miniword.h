@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
 #include "studyplayback.h"
 
 #include <QObject>

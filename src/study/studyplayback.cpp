@@ -3,8 +3,8 @@
 #include "audio/playback.h"
 #include "audio/recorder.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
 
 namespace {
 constexpr int kStudyPlayer = 3;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/clock.h"
+#include "base/modulekind.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
-#include "shell/navigation.h"
 
 #include <QObject>
 

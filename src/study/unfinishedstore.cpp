@@ -1,10 +1,10 @@
 #include "unfinishedstore.h"
 
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
-#include "shell/messenger.h"
 
 #include <QFile>
 #include <QFileInfo>

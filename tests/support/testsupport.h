@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/messenger.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
-#include "shell/messenger.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
