@@ -29,6 +29,7 @@ class Silent : public Messenger
 public:
     void inform(const QString &, const QString &text, Icon) override { last = text; }
     bool ask(const QString &, const QString &, Icon) override { return true; }
+    bool confirm(const QString &, const QString &, Icon) override { return true; }
     QString last;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,8 @@ struct AppContext
     // The learner's libraries gained or changed entries (or one opened): their missing
     // recordings are made in the background. Absent in tests that do not need it.
     std::function<void()> learnerEntriesChanged;
-    // Today's date (the automatic backups go by it).
+    // Today's date (the automatic backups, the backup file's name and the feedback mail go by it).
     std::function<QDate()> today = &QDate::currentDate;
+    // Random numbers: the study order, the quiz options and the games' deals draw from them.
+    std::function<quint64()> random = [] { return QRandomGenerator::global()->generate64(); };
 };

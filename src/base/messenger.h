@@ -21,6 +21,8 @@ public:
     virtual void inform(const QString &title, const QString &text, Icon icon = Icon::Information) = 0;
     // A Yes/No question; only Yes returns true.
     virtual bool ask(const QString &title, const QString &text, Icon icon = Icon::Question) = 0;
+    // An OK/Cancel box ("确定"/"取消"); only OK returns true.
+    virtual bool confirm(const QString &title, const QString &text, Icon icon = Icon::Information) = 0;
 };
 
 // Product texts used by messages across the program.

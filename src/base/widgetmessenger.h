@@ -17,6 +17,7 @@ public:
 
     void inform(const QString &title, const QString &text, Icon icon = Icon::Information) override;
     bool ask(const QString &title, const QString &text, Icon icon = Icon::Question) override;
+    bool confirm(const QString &title, const QString &text, Icon icon = Icon::Information) override;
 
 private:
     QWidget *m_parent;

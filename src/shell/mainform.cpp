@@ -583,7 +583,7 @@ void TMainForm::navButtonClicked(int group, int index)
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
         break;
     case NavAction::Feedback: {
-        const QDate today = QDate::currentDate();
+        const QDate today = m_ctx.today();
         QDesktopServices::openUrl(QUrl(
             feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(), today.month(), today.day()),
             QUrl::StrictMode));
@@ -721,7 +721,7 @@ void TMainForm::Backups_SpeedButtonClick()
     QDir().mkpath(backup.backupFolder());
     const QString file =
         askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
-                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
+                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(m_ctx.today()));
     if (!file.isEmpty())
         backup.backup(file);
 }

@@ -15,8 +15,9 @@ const QString kTotal = QStringLiteral("总共:");
 
 constexpr int kLoadMs = 200;
 
-constexpr StudySchemeKeys kSentenceScheme{"Sentence", ModuleKind::SentenceReading, 1, 1, 3, 0, 2, true,
-                                          false};
+constexpr StudySchemeKeys kSentenceScheme = studyScheme(
+    ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
+    Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, {1, 1, 3, 0, 2});
 
 StudySpec spec()
 {

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -37,13 +36,6 @@ StudyFrame::StudyFrame(ModuleKind kind, ModuleContext &context, StudyModule *mod
     connect(m_module->gridModel(), &QAbstractItemModel::modelReset, this, [this] {
         layoutGridColumns();
         syncGridRow();
-    });
-    m_module->setOkCancelBox([this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        return box.exec() == QMessageBox::Ok;
     });
 }
 

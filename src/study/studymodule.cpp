@@ -7,8 +7,6 @@
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 
 namespace {
@@ -53,7 +51,7 @@ qint64 StudyModule::clockNowMs() const
 
 quint64 StudyModule::randomSeed() const
 {
-    return quint64(QDateTime::currentMSecsSinceEpoch()) ^ quint64(m_ctx.clock.nowMs());
+    return m_ctx.random();
 }
 
 QString StudyModule::positionText() const
@@ -389,10 +387,7 @@ void StudyModule::lessonFinished(const QString &text, const std::function<void()
 {
     emit changed();
     const QString message = m_lesson.lesson + u'\n' + text;
-    const bool ok = m_okCancel
-                        ? m_okCancel(Product::hintTitle(), message)
-                        : m_ctx.messenger.ask(Product::hintTitle(), message, Messenger::Icon::Information);
-    if (ok)
+    if (m_ctx.messenger.confirm(Product::hintTitle(), message, Messenger::Icon::Information))
         onOk();
     else
         m_loadTimer.start();

@@ -51,13 +51,6 @@ struct StudyView
     int gridRow = 0; // 1-based current row
 };
 
-// A key read with the default of one page rather than the catalogue's.
-constexpr IntKey withDefault(IntKey key, int value)
-{
-    key.defaultValue = value;
-    return key;
-}
-
 // The settings a study screen keeps in its section of "Config.ini".
 struct StudyKeys
 {
@@ -123,12 +116,6 @@ public:
     Timer &Timer1() { return m_loadTimer; }
     Timer &Timer_Hint() { return m_hintTimer; }
 
-    // The OK/Cancel box of a finished mode (title, text) → OK. Without one the messenger's
-    // OK/Cancel box stands in.
-    void setOkCancelBox(std::function<bool(const QString &, const QString &)> box)
-    {
-        m_okCancel = std::move(box);
-    }
     // Told of every judged answer of a test mode.
     void setAnswerHook(AnswerHook hook) { m_answerHook = std::move(hook); }
 
@@ -239,7 +226,6 @@ private:
     qint64 clockNowMs() const;
     virtual void loadTimerFired() = 0;
 
-    std::function<bool(const QString &, const QString &)> m_okCancel;
     AnswerHook m_answerHook;
     qint64 m_questionShownMs = 0;
 };

@@ -31,7 +31,9 @@ StudySpec spec()
             QStringLiteral("WordTemp"),
             Schema::wordTempScript(),
             DbName::WordData,
-            kWordMemorisingScheme,
+            studyScheme(ModuleKind::WordMemorising, Keys::WordSteno::ZvSpeakCiShu,
+                        Keys::WordSteno::ChiSpeakCiShu, Keys::WordSteno::JGTime,
+                        Keys::WordSteno::SpeakChinese, Keys::WordSteno::LoopSpeak, {1, 1, 1, 1, 2}),
             UnfinishedStore::Screen::WordMemorising,
             WorkingSetModel::wordColumns()};
 }

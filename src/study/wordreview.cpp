@@ -21,7 +21,9 @@ constexpr int kSpeakMs = 200;
 
 // Word review never plays hands-free; the scheme only lends it PlayRecordSound and
 // Speak_Timer.
-constexpr StudySchemeKeys kReviewScheme{"WordReview", ModuleKind::WordReview, 1, 1, 1, 1, 2, true, false};
+constexpr StudySchemeKeys kReviewScheme = studyScheme(
+    ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
+    Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, {1, 1, 1, 1, 2});
 
 StudySpec spec()
 {
