@@ -221,7 +221,7 @@ private:
 
 // On a device that reads further ahead than the idle amount, the feed learns from the
 // device running dry: within a second of idling it keeps enough queued that the device no
-// longer runs dry, and a sound after that plays from its first frame.
+// longer runs dry, and every sound after that plays from its first frame.
 TEST(DeviceFeed, AFarReadingDeviceRaisesTheIdleAmountUntilSoundsKeepTheirStart)
 {
     constexpr int kBig = 5292;   // 120 ms
@@ -249,19 +249,25 @@ TEST(DeviceFeed, AFarReadingDeviceRaisesTheIdleAmountUntilSoundsKeepTheirStart)
     EXPECT_GE(feed.idleFrames(), kBlock - kPeriod);
     EXPECT_LE(feed.idleFrames(), kBlock + kIdle) << "the idle amount grew past what the device needs";
 
-    // The worst moment for a new sound: right after the device took a block.
+    // The worst moment for a new sound: right after the device took a block. Then a
+    // hands-free cycle for two minutes: 0.5 s sounds, 0.8 s apart.
     while (!period()) {
     }
     const int dryBefore = dryTimes;
-    mixer.start(0,
-                std::make_unique<TempoReader>(
-                    std::make_shared<const PcmBuffer>(TestSounds::constant(44100, 2, 44100 / 2, 5000)), 0.0));
-    feed.setSounding(true);
-    device.write(out.data(), feed.feed(device.freeFrames(), out.data())); // fed at once
-    for (int i = 0; i < 40; ++i)
-        period();
+    for (int sound = 0; sound < 90; ++sound) {
+        mixer.start(
+            0, std::make_unique<TempoReader>(
+                   std::make_shared<const PcmBuffer>(TestSounds::constant(44100, 2, 44100 / 2, 5000)), 0.0));
+        feed.setSounding(true);
+        device.write(out.data(), feed.feed(device.freeFrames(), out.data())); // fed at once
+        for (int i = 0; i < 100; ++i)
+            period();
+        feed.setSounding(false);
+        for (int i = 0; i < 160; ++i)
+            period();
+        ASSERT_EQ(device.soundingFramesSkipped(), 0) << "sound " << sound << " lost its start";
+    }
     EXPECT_EQ(dryTimes, dryBefore);
-    EXPECT_EQ(device.soundingFramesSkipped(), 0) << "the sound lost its start";
 }
 
 // The idle amount never grows past the buffer, however often the device runs dry.
