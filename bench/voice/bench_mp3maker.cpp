@@ -12,7 +12,7 @@
 #include "coursedata/fieldcodec.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
+#include "base/appcontext.h"
 #include "testsupport.h"
 #include "voice/mp3maker.h"
 #include "voice/speechsynth.h"

@@ -4,23 +4,24 @@
 #include "audio/recorder.h"
 #include "audio/spectrum.h"
 #include "audio/spectrumfeed.h"
+#include "base/clock.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
+#include "base/widgetmessenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/librarybackups.h"
+#include "moduletable.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
-#include "shell/clock.h"
-#include "shell/fonts.h"
 #include "shell/mainform.h"
-#include "shell/messenger.h"
 #include "shell/shelltext.h"
-#include "shell/skin.h"
-#include "shell/widgetmessenger.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -133,7 +134,7 @@ int main(int argc, char *argv[])
     if (!checkOnly && aboutForm.showModalOver(nullptr) != QDialog::Accepted)
         return 0;
 
-    TMainForm mainForm(context, &aboutForm);
+    TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();

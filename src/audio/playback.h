@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audiooutput.h"
+#include "base/clock.h"
 #include "mixer.h"
 #include "pcm.h"
-#include "shell/clock.h"
 #include "wave.h"
 
 #include <QByteArray>

@@ -1,21 +1,19 @@
 #include "picturepuzzle.h"
 
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "coursedata/textformat.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-
-#include <QRandomGenerator>
 
 namespace {
 constexpr int kDealMs = 1000;
 constexpr int kPassMs = 1000;
 
-int draw(int bound)
+int draw(AppContext &context, int bound)
 {
-    return int(QRandomGenerator::global()->bounded(bound));
+    return int(context.random() % quint64(bound));
 }
 } // namespace
 
@@ -103,7 +101,7 @@ void PicturePuzzle::Timer1Timer()
     m_meanings.clear();
     m_wordRows.clear();
     while (!words.isEmpty()) {
-        const int r = draw(int(words.size()));
+        const int r = draw(m_ctx, int(words.size()));
         m_words << words.takeAt(r);
         m_meanings << meanings.takeAt(r);
         m_wordRows << rows.takeAt(r);
@@ -124,16 +122,16 @@ void PicturePuzzle::Timer2Timer()
     m_wordTiles.clear();
     m_meaningTiles.clear();
     while (numbers.size() > kPairs)
-        m_wordTiles << numbers.takeAt(draw(int(numbers.size())));
+        m_wordTiles << numbers.takeAt(draw(m_ctx, int(numbers.size())));
     while (!numbers.isEmpty())
-        m_meaningTiles << numbers.takeAt(draw(int(numbers.size())));
+        m_meaningTiles << numbers.takeAt(draw(m_ctx, int(numbers.size())));
 
     QList<int> icons;
     for (int n = 1; n <= kPairs; ++n)
         icons << n;
     QList<int> iconOrder;
     while (!icons.isEmpty())
-        iconOrder << icons.takeAt(draw(int(icons.size())));
+        iconOrder << icons.takeAt(draw(m_ctx, int(icons.size())));
 
     for (int i = 0; i < kPairs; ++i) {
         Tile &word = m_view.tiles[std::size_t(m_wordTiles[i] - 1)];
@@ -155,7 +153,7 @@ void PicturePuzzle::Timer2Timer()
         if (count.open().ok() && count.next())
             pictures = int(std::min<qint64>(count.integer(QStringLiteral("N")), kPictures));
     }
-    loadPicture(pictures > 0 ? draw(pictures) + 1 : 0);
+    loadPicture(pictures > 0 ? draw(m_ctx, pictures) + 1 : 0);
 
     m_started = false;
     m_selected = false;

@@ -3,10 +3,10 @@
 #include "audio/effects.h"
 #include "audio/playback.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QFileInfo>
 

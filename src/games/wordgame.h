@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
+#include "base/modulekind.h"
 #include "coursedata/lessonmenu.h"
 #include "settings/settingskeys.h"
-#include "shell/clock.h"
-#include "shell/navigation.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,26 +1,24 @@
 #include "wordmatching.h"
 
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-
-#include <QRandomGenerator>
 
 namespace {
 constexpr int kDealMs = 1;
 constexpr int kNextPageMs = 1500;
 constexpr int kWonMs = 1500;
 
-QList<int> drawOrder(int n)
+QList<int> drawOrder(AppContext &context, int n)
 {
     QList<int> numbers;
     for (int i = 1; i <= n; ++i)
         numbers << i;
     QList<int> order;
     while (!numbers.isEmpty())
-        order << numbers.takeAt(int(QRandomGenerator::global()->bounded(int(numbers.size()))));
+        order << numbers.takeAt(int(context.random() % quint64(numbers.size())));
     return order;
 }
 } // namespace
@@ -78,7 +76,7 @@ void WordMatching::Timer1Timer()
     refillGauge();
 
     const bool random = m_ctx.settings.read(Keys::Game02.RandomOrder);
-    m_sounds.load(DbName::WordData, m_lesson.lesson, random, QRandomGenerator::global()->generate64());
+    m_sounds.load(DbName::WordData, m_lesson.lesson, random, m_ctx.random());
     m_total = m_sounds.total();
     m_ctx.databases->copyTable(DbName::Memory, m_sounds.table(), DbName::Memory, m_words.table());
     m_words.reload();
@@ -100,8 +98,8 @@ void WordMatching::Timer2Timer()
     clearLabels();
 
     const int n = std::min(kRows, m_words.rowCount());
-    const QList<int> iconOrder = drawOrder(n);
-    const QList<int> meaningOrder = drawOrder(n);
+    const QList<int> iconOrder = drawOrder(m_ctx, n);
+    const QList<int> meaningOrder = drawOrder(m_ctx, n);
     m_timer4.stop();
     refillGauge();
 

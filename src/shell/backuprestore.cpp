@@ -1,11 +1,11 @@
 #include "backuprestore.h"
 
-#include "appcontext.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/librarybackups.h"
-#include "messenger.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"

@@ -3,20 +3,20 @@
 #include "aboutform.h"
 #include "audio/playback.h"
 #include "backuprestore.h"
-#include "balloonhint.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
+#include "base/skincolors.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
-#include "fonts.h"
 #include "helpwindow.h"
-#include "lessonmenus.h"
-#include "messenger.h"
+#include "host/lessonmenus.h"
 #include "navbar.h"
 #include "restoreform.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
-#include "skin.h"
-#include "skincolors.h"
 #include "study/fullscreenform.h"
 #include "study/fullscreensources.h"
 #include "study/miniwordform.h"
@@ -71,7 +71,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     , m_aboutForm(aboutForm)
     , m_balloons(balloons)
     , m_modules(std::move(modules))
-    , m_moduleContext{context, nullptr, this}
+    , m_moduleContext{context}
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(Product::caption());
@@ -92,6 +92,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     setCentralWidget(central);
 
     buildWorkArea();
+    m_moduleContext.workArea = WorkAreaPan;
     buildHomePage();
     row->addWidget(WorkAreaPan, 1);
 
@@ -116,6 +117,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
             this);
         connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
         connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
+        m_moduleContext.lessonMenus = m_lessonMenus;
     }
 
     m_systemSetForm = new TSystemSetForm(context.settings, context.soundPlay, this);
@@ -567,7 +569,7 @@ void TMainForm::navButtonClicked(int group, int index)
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
         break;
     case NavAction::Feedback: {
-        const QDate today = QDate::currentDate();
+        const QDate today = m_ctx.today();
         QDesktopServices::openUrl(QUrl(
             feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(), today.month(), today.day()),
             QUrl::StrictMode));
@@ -704,7 +706,7 @@ void TMainForm::Backups_SpeedButtonClick()
     QDir().mkpath(backup.backupFolder());
     const QString file =
         askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
-                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
+                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(m_ctx.today()));
     if (!file.isEmpty())
         backup.backup(file);
 }

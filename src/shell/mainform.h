@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appcontext.h"
+#include "base/appcontext.h"
+#include "host/moduleframe.h"
 #include "mainformlogic.h"
-#include "moduleframe.h"
 #include "navigation.h"
 
 #include <QMainWindow>
@@ -30,9 +30,9 @@ class TMainForm : public QMainWindow
 
 public:
     // `balloons` replaces the real balloon window (tests); null uses the real one.
-    // `modules` is the module table (tests pass their own).
-    TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons = nullptr,
-              QList<ModuleEntry> modules = defaultModules(), QWidget *parent = nullptr);
+    // `modules` is the module table: the program's own, or a test's.
+    TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons, QList<ModuleEntry> modules,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     MainFormLogic &logic() { return m_logic; }

@@ -1,6 +1,6 @@
 #include "mainformlogic.h"
 
-#include "messenger.h"
+#include "base/messenger.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appcontext.h"
-#include "clock.h"
+#include "base/appcontext.h"
+#include "base/clock.h"
 
 #include <QObject>
 

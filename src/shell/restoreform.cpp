@@ -1,6 +1,6 @@
 #include "restoreform.h"
 
-#include "fonts.h"
+#include "base/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "systemsetform.h"
 
 #include "audio/playback.h"
-#include "fonts.h"
+#include "base/fonts.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"

@@ -1,10 +1,10 @@
 #include "miniword.h"
 
+#include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("MiniWord");
 constexpr int kLoadMs = 1;
 constexpr int kHintMs = 2000;
 
@@ -37,16 +36,6 @@ MiniWord::~MiniWord()
 {
     if (m_worker)
         m_worker->wait();
-}
-
-int MiniWord::readInt(const char *key, int defaultValue) const
-{
-    return m_ctx.settings.readInteger(kSection, QString::fromLatin1(key), defaultValue);
-}
-
-void MiniWord::writeInt(const char *key, int value)
-{
-    m_ctx.settings.writeInteger(kSection, QString::fromLatin1(key), value);
 }
 
 int MiniWord::speechTempo() const
@@ -111,8 +100,7 @@ void MiniWord::clearLabels()
 void MiniWord::Timer1Timer()
 {
     m_timer1.stop();
-    const quint64 seed = quint64(QDateTime::currentMSecsSinceEpoch()) ^ quint64(m_ctx.clock.nowMs());
-    m_set.load(DbName::WordData, m_lesson.lesson, m_randomOrder, seed);
+    m_set.load(DbName::WordData, m_lesson.lesson, m_randomOrder, m_ctx.random());
     m_set.first();
     showRecord();
     if (m_ctx.state.autoSpeak)
@@ -163,8 +151,8 @@ MiniWord::MenuState MiniWord::menuState() const
     s.randomOrder = m_randomOrder;
     s.speakChinese = m_speakChinese;
     s.mute = m_mute;
-    const int count = readInt("ZvSpeakCiShu", 1);
-    const int interval = readInt("JGTime", 1);
+    const int count = m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu);
+    const int interval = m_ctx.settings.read(Keys::MiniWord::JGTime);
     s.countCaption = QStringLiteral("发音次数[") + QString::number(count) + u']';
     s.intervalCaption = QStringLiteral("间隔时间[") + QString::number(interval) + u']';
     s.decreaseCountEnabled = count >= 2;
@@ -216,26 +204,26 @@ void MiniWord::menuMute()
 
 void MiniWord::increaseCount()
 {
-    writeInt("ZvSpeakCiShu", readInt("ZvSpeakCiShu", 1) + 1);
+    m_ctx.settings.write(Keys::MiniWord::ZvSpeakCiShu, m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu) + 1);
 }
 
 void MiniWord::decreaseCount()
 {
-    const int count = readInt("ZvSpeakCiShu", 1);
+    const int count = m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu);
     if (count >= 2)
-        writeInt("ZvSpeakCiShu", count - 1);
+        m_ctx.settings.write(Keys::MiniWord::ZvSpeakCiShu, count - 1);
 }
 
 void MiniWord::increaseInterval()
 {
-    writeInt("JGTime", readInt("JGTime", 1) + 1);
+    m_ctx.settings.write(Keys::MiniWord::JGTime, m_ctx.settings.read(Keys::MiniWord::JGTime) + 1);
 }
 
 void MiniWord::decreaseInterval()
 {
-    const int interval = readInt("JGTime", 1);
+    const int interval = m_ctx.settings.read(Keys::MiniWord::JGTime);
     if (interval >= 2)
-        writeInt("JGTime", interval - 1);
+        m_ctx.settings.write(Keys::MiniWord::JGTime, interval - 1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 #include "audio/playback.h"
 #include "audio/recorder.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
 
 namespace {
 constexpr int kStudyPlayer = 3;
@@ -27,18 +27,6 @@ StudyPlayback::StudyPlayback(AppContext &context, StudyScreen &screen, const Stu
     connect(&m_auto03, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer03Timer);
     if (m_ctx.soundPlay)
         connect(m_ctx.soundPlay, &SoundPlay::SoundPlaybackDone, this, &StudyPlayback::SoundPlaybackDone);
-}
-
-int StudyPlayback::readInt(const char *key, int defaultValue) const
-{
-    return m_ctx.settings.readInteger(QString::fromLatin1(m_keys.section), QString::fromLatin1(key),
-                                      defaultValue);
-}
-
-bool StudyPlayback::readBool(const char *key, bool defaultValue) const
-{
-    return m_ctx.settings.readBool(QString::fromLatin1(m_keys.section), QString::fromLatin1(key),
-                                   defaultValue);
 }
 
 bool StudyPlayback::PlayRecordSound(SoundKind kind, bool mute, int tempo)
@@ -78,8 +66,8 @@ bool StudyPlayback::autoPlaying() const
 
 void StudyPlayback::startAutoPlay()
 {
-    m_foreignLeft = readInt("ZvSpeakCiShu", m_keys.playForeign);
-    m_chineseLeft = readInt("ChiSpeakCiShu", m_keys.playChinese);
+    m_foreignLeft = m_ctx.settings.read(m_keys.playForeign);
+    m_chineseLeft = m_ctx.settings.read(m_keys.playChinese);
     m_ctx.state.autoSpeak = true;
     m_auto01.start(1);
 }
@@ -133,7 +121,7 @@ void StudyPlayback::AutoSpeakTimer03Timer()
     if (!m_ctx.state.autoSpeak)
         return;
     if (m_screen.atLastRecord()) {
-        if (!readBool("LoopSpeak", m_keys.loopAtEnd)) {
+        if (!m_ctx.settings.read(m_keys.loopAtEnd)) {
             m_screen.pressStop();
             return;
         }
@@ -141,8 +129,8 @@ void StudyPlayback::AutoSpeakTimer03Timer()
     } else {
         m_screen.toNextRecord();
     }
-    m_foreignLeft = readInt("ZvSpeakCiShu", m_keys.nextForeign);
-    m_chineseLeft = readInt("ChiSpeakCiShu", m_keys.nextChinese);
+    m_foreignLeft = m_ctx.settings.read(m_keys.nextForeign);
+    m_chineseLeft = m_ctx.settings.read(m_keys.nextChinese);
     m_auto01.start(1);
 }
 
@@ -157,7 +145,7 @@ void StudyPlayback::SoundPlaybackDone(int player)
     }
     if (!m_ctx.state.autoSpeak || m_ctx.state.moduleKind != int(m_keys.module))
         return;
-    const int pauseMs = readInt("JGTime", m_keys.pause) * 1000;
+    const int pauseMs = m_ctx.settings.read(m_keys.pause) * 1000;
     if (!m_screen.showingAutoPlayPage())
         return;
     Timer *next = nullptr;
@@ -165,7 +153,7 @@ void StudyPlayback::SoundPlaybackDone(int player)
     // that sound until the learner stops.
     if (m_soundKind == SoundKind::Foreign) {
         if (m_foreignLeft <= 1) {
-            next = readBool("SpeakChinese", m_keys.speakChinese) ? &m_auto02 : &m_auto03;
+            next = m_ctx.settings.read(m_keys.speakChinese) ? &m_auto02 : &m_auto03;
         } else {
             --m_foreignLeft;
             next = &m_auto01;

@@ -1,20 +1,36 @@
 #include "unfinishedstore.h"
 
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
-#include "shell/messenger.h"
+#include "settings/settingskeys.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-const QString kFinishProgress = QStringLiteral("FinishProgress");
-const QString kUnfinishedWZ = QStringLiteral("UnfinishedWZ");
-const QString kResidual = QStringLiteral("ResidualRecordCount");
-const QString kRecordWZ = QStringLiteral("RecordWZ");
+
+// The keys of one screen's section.
+struct StoreKeys
+{
+    IntKey finishProgress;
+    IntKey unfinishedMode;
+    IntKey residual;
+    IntKey recordRow;
+};
+
+StoreKeys keysOf(UnfinishedStore::Screen screen)
+{
+    if (screen == UnfinishedStore::Screen::WordMemorising)
+        return {Keys::WordSteno::FinishProgress, Keys::WordSteno::UnfinishedWZ,
+                Keys::WordSteno::ResidualRecordCount, Keys::WordSteno::RecordWZ};
+    return {Keys::WordReview::FinishProgress, Keys::WordReview::UnfinishedWZ,
+            Keys::WordReview::ResidualRecordCount, Keys::WordReview::RecordWZ};
+}
+
 } // namespace
 
 UnfinishedStore::UnfinishedStore(Databases *databases, IniFile &settings, Screen screen)
@@ -26,7 +42,7 @@ UnfinishedStore::UnfinishedStore(Databases *databases, IniFile &settings, Screen
 
 QString UnfinishedStore::section() const
 {
-    return m_screen == Screen::WordMemorising ? QStringLiteral("WordSteno") : QStringLiteral("WordReview");
+    return QString::fromLatin1(keysOf(m_screen).finishProgress.section);
 }
 
 QString UnfinishedStore::diskTable() const
@@ -36,29 +52,29 @@ QString UnfinishedStore::diskTable() const
 
 int UnfinishedStore::finishProgress() const
 {
-    return m_settings.readInteger(section(), kFinishProgress, 0);
+    return m_settings.read(keysOf(m_screen).finishProgress);
 }
 
 int UnfinishedStore::unfinishedMode() const
 {
-    return m_settings.readInteger(section(), kUnfinishedWZ, 1);
+    return m_settings.read(keysOf(m_screen).unfinishedMode);
 }
 
 int UnfinishedStore::residualCount() const
 {
-    return m_settings.readInteger(section(), kResidual, 0);
+    return m_settings.read(keysOf(m_screen).residual);
 }
 
 int UnfinishedStore::recordRow() const
 {
-    return m_settings.readInteger(section(), kRecordWZ, 0);
+    return m_settings.read(keysOf(m_screen).recordRow);
 }
 
 void UnfinishedStore::leaveEmpty(int nextMode)
 {
-    m_settings.writeInteger(section(), kUnfinishedWZ, nextMode);
-    m_settings.writeInteger(section(), kFinishProgress, 0);
-    m_settings.writeInteger(section(), kResidual, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, nextMode);
+    m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).residual, 0);
 }
 
 bool UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
@@ -66,17 +82,17 @@ bool UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std
 {
     // Nothing is offered while the words are being saved, and the keys say that something is
     // stored only once the table (and the queue) are: a failed save never offers old words.
-    bool ok = m_settings.writeInteger(section(), kFinishProgress, 0);
-    m_settings.writeInteger(section(), kUnfinishedWZ, mode);
+    bool ok = m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, mode);
     ok = ok && saveTable(memoryTable) && (!queue || writeQueue(*queue));
     if (ok && residual)
-        ok = m_settings.writeInteger(section(), kResidual, *residual);
+        ok = m_settings.write(keysOf(m_screen).residual, *residual);
     if (ok && row)
-        ok = m_settings.writeInteger(section(), kRecordWZ, *row);
+        ok = m_settings.write(keysOf(m_screen).recordRow, *row);
     if (ok)
-        ok = m_settings.writeInteger(section(), kFinishProgress, 1);
+        ok = m_settings.write(keysOf(m_screen).finishProgress, 1);
     if (!ok)
-        m_settings.writeInteger(section(), kResidual, 0);
+        m_settings.write(keysOf(m_screen).residual, 0);
     return ok;
 }
 
@@ -153,11 +169,11 @@ bool UnfinishedStore::ask(Messenger &messenger, Question question) const
 
 void UnfinishedStore::reset(bool clearRow)
 {
-    m_settings.writeInteger(section(), kUnfinishedWZ, 1);
-    m_settings.writeInteger(section(), kFinishProgress, 0);
-    m_settings.writeInteger(section(), kResidual, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, 1);
+    m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).residual, 0);
     if (clearRow)
-        m_settings.writeInteger(section(), kRecordWZ, 0);
+        m_settings.write(keysOf(m_screen).recordRow, 0);
 }
 
 bool UnfinishedStore::restore(const QString &memoryTable)

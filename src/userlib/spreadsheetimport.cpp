@@ -1,8 +1,8 @@
 #include "spreadsheetimport.h"
 
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/librarybackups.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 SpreadsheetImport::SpreadsheetImport(BookKind kind, Target target, AppContext &context, QObject *parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "userlibrary.h"
 
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/messenger.h"
 #include "coursedata/fieldcodec.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
-#include "shell/messenger.h"
 #include "userlib/textprompt.h"
 
 namespace {

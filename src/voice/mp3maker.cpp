@@ -3,14 +3,14 @@
 #include "audio/audiofilecopy.h"
 #include "audio/effects.h"
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "audio/audiofile.h"
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "lrcfile.h"
 #include "mp3makerparams.h"
 #include "repeatitems.h"
-#include "shell/clock.h"
 
 #include <QObject>
 #include <QString>

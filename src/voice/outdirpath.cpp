@@ -1,9 +1,9 @@
 #include "outdirpath.h"
 
+#include "base/messenger.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
-#include "shell/messenger.h"
 
 #include <QDir>
 #include <QFileInfo>

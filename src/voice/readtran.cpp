@@ -2,13 +2,13 @@
 
 #include "audio/audiofilecopy.h"
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
+#include "base/modulekind.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-#include "shell/navigation.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/audiofile.h"
-#include "shell/clock.h"
+#include "base/clock.h"
 #include "speechsynth.h"
 #include "translator.h"
 

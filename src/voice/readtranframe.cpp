@@ -1,11 +1,10 @@
 #include "readtranframe.h"
 
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "outdirform.h"
 #include "outdirpath.h"
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
 #include "voicestyle.h"
 
 #include <QApplication>
@@ -321,7 +320,7 @@ void TReadTranFrame::chooseFolder()
 {
     TOutDirForm *form = outDirForm();
     form->openAt(OutPathEdit->text());
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
+    QWidget *area = m_ctx.workArea ? m_ctx.workArea : window();
     const QPoint centre = area->mapToGlobal(area->rect().center());
     form->move(centre - QPoint(form->width() / 2, form->height() / 2));
     if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())

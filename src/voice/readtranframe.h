@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/moduleframe.h"
 #include "readtran.h"
-#include "shell/moduleframe.h"
 
 class QCheckBox;
 class QComboBox;

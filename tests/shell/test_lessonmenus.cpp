@@ -1,9 +1,9 @@
+#include "base/balloonhint.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
+#include "host/lessonmenus.h"
 #include "settings/settingskeys.h"
-#include "shell/balloonhint.h"
-#include "shell/lessonmenus.h"
 #include "shell/mainform.h"
 
 #include "testsupport.h"

@@ -1,15 +1,17 @@
+#include "app/moduletable.h"
+#include "base/balloonhint.h"
+#include "base/skin.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/schema.h"
+#include "recordingballoons.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
 #include "shell/backuprestore.h"
-#include "shell/balloonhint.h"
 #include "shell/helpwindow.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
 #include "shell/restoreform.h"
-#include "shell/skin.h"
 #include "shell/systemsetform.h"
 
 #include "fakesoundplay.h"
@@ -26,29 +28,6 @@
 #include <QtTest>
 
 namespace SS = Keys::SystemSet;
-
-class RecordingBalloons : public Balloons
-{
-public:
-    struct Shown
-    {
-        QWidget *anchor;
-        QPoint spot;
-        QString title;
-        QString text;
-        Placement placement;
-    };
-    void showAt(QWidget *anchor, QPoint spot, const QString &title, const QString &text,
-                Placement placement) override
-    {
-        shown.append({anchor, spot, title, text, placement});
-        visible = true;
-    }
-    void hideBalloon() override { visible = false; }
-
-    QList<Shown> shown;
-    bool visible = false;
-};
 
 // A module frame that records what the shell does with it.
 class FakeModule : public ModuleFrame
@@ -133,7 +112,7 @@ void TestMainForm::firstRunShowsTitlesAndOpensHelpOnce()
     TestProgram program;
     program.writeFile(QStringLiteral("help/main.HTM"), "<html><body><h1>帮助</h1></body></html>");
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Zorvani意大利语 v3.0"));
     QCOMPARE(form.TitleLab->text(), QStringLiteral("Z o r v a n i 意 大 利 语"));
@@ -154,7 +133,7 @@ void TestMainForm::closeAnsweredNoKeepsRunning()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     program.messenger.answer = false;
     QVERIFY(!form.close());
@@ -174,7 +153,7 @@ void TestMainForm::f12ReturnsToTheHomePage()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -192,7 +171,7 @@ void TestMainForm::skinButtonsChangeAndStoreTheColour()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::SkinColor, 3);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(Skin::instance().index(), 3);
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(form.TitleLab->graphicsEffect());
@@ -268,7 +247,7 @@ void TestMainForm::homePageBalloonPointsAtTheHomeButton()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::FirstPageTS, 1);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.logic().moduleCreated();
     program.clock.advance(1000);
@@ -287,7 +266,7 @@ void TestMainForm::homePageStaysCentred()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.resize(1200, 800);
     QTRY_COMPARE(form.workArea()->width(), 1200 - NavigationBar::kWidth);

@@ -1,6 +1,6 @@
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "shell/messenger.h"
 #include "study/unfinishedstore.h"
 #include "wordmemorisingfixture.h"
 

@@ -5,7 +5,7 @@
 #include "coursedata/fieldcodec.h"
 #include "effectsounds.h"
 #include "inspector.h"
-#include "mp3codec.h"
+#include "speech/mp3codec.h"
 #include "speech.h"
 
 #include <QColor>

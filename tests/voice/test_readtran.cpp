@@ -1,7 +1,7 @@
 #include "audio/decoder.h"
+#include "base/modulekind.h"
 #include "fakesoundplay.h"
 #include "settings/inifile.h"
-#include "shell/navigation.h"
 #include "testsupport.h"
 #include "translatorfakeserver.h"
 #include "voice/readtran.h"

@@ -1,6 +1,6 @@
 #include "clipstore.h"
 
-#include "mp3codec.h"
+#include "speech/mp3codec.h"
 #include "speech.h"
 
 #include <QCoreApplication>

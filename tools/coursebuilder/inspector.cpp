@@ -5,7 +5,7 @@
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/textformat.h"
-#include "mp3codec.h"
+#include "speech/mp3codec.h"
 #include "settings/programfolder.h"
 #include "speech/italianphonemes.h"
 #include "speech/synthesizer.h"
