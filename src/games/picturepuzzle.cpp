@@ -21,9 +21,9 @@ PicturePuzzle::PicturePuzzle(AppContext &context, QObject *parent)
     : WordGame(context, Keys::Game01, ModuleKind::PicturePuzzle, kDealMs, kPassMs, parent)
     , m_set(*context.databases, context.codec, QStringLiteral("WordTemp"), Schema::wordTempScript())
 {
-    connect(&m_timer1, &Timer::timeout, this, &PicturePuzzle::Timer1Timer);
-    connect(&m_timer2, &Timer::timeout, this, &PicturePuzzle::Timer2Timer);
-    connect(&m_timer5, &Timer::timeout, this, &PicturePuzzle::Timer5Timer);
+    connect(&m_loadTimer, &Timer::timeout, this, &PicturePuzzle::Timer1Timer);
+    connect(&m_dealTimer, &Timer::timeout, this, &PicturePuzzle::Timer2Timer);
+    connect(&m_gameOverTimer, &Timer::timeout, this, &PicturePuzzle::Timer5Timer);
 }
 
 PicturePuzzle::~PicturePuzzle() = default;
@@ -35,9 +35,9 @@ void PicturePuzzle::start()
     resetBoard();
     m_view.iconsVisible = false;
     m_initialising = false;
-    m_timer1.start();
+    m_loadTimer.start();
     if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start();
+        m_hintTimer.start();
     emit changed();
 }
 
@@ -69,14 +69,14 @@ void PicturePuzzle::resetBoard()
 
 void PicturePuzzle::Timer1Timer()
 {
-    m_timer1.stop();
+    m_loadTimer.stop();
     // A lesson chosen in the second after the last pair: the new round replaces the pass.
-    m_timer5.stop();
+    m_gameOverTimer.stop();
     m_dealt = false;
     m_bar.soundHintsEnabled = true;
     m_bar.showIconsEnabled = true;
     m_bar.noTimeLimitEnabled = true;
-    m_timer4.stop();
+    m_countdownTimer.stop();
     refillGauge();
 
     m_set.load(DbName::WordData, m_lesson.lesson, false, 0);
@@ -106,13 +106,13 @@ void PicturePuzzle::Timer1Timer()
         m_meanings << meanings.takeAt(r);
         m_wordRows << rows.takeAt(r);
     }
-    m_timer2.start();
+    m_dealTimer.start();
     emit changed();
 }
 
 void PicturePuzzle::Timer2Timer()
 {
-    m_timer2.stop();
+    m_dealTimer.stop();
     m_remaining = m_gameTime;
     resetBoard();
 
@@ -262,15 +262,15 @@ void PicturePuzzle::clickTile(int tile)
     }
 
     if (m_view.matched == kPairs) {
-        m_timer4.stop();
-        m_timer5.start();
+        m_countdownTimer.stop();
+        m_gameOverTimer.start();
     }
     emit changed();
 }
 
 void PicturePuzzle::Timer5Timer()
 {
-    m_timer5.stop();
+    m_gameOverTimer.stop();
     endSound(1, QStringLiteral("pass.wav"));
     m_bar.noTimeLimitEnabled = true;
     refillGauge();

@@ -25,11 +25,11 @@ MiniWord::MiniWord(AppContext &context, QObject *parent)
     , m_set(m_databases, context.codec, QStringLiteral("WordMiniTemp"),
             Schema::wordTempScript(QStringLiteral("WordMiniTemp")))
     , m_playback(context, *this, kMiniWordScheme)
-    , m_timer1(context.clock, kLoadMs)
-    , m_timerHint(context.clock, kHintMs)
+    , m_loadTimer(context.clock, kLoadMs)
+    , m_hintTimer(context.clock, kHintMs)
 {
-    connect(&m_timer1, &Timer::timeout, this, &MiniWord::Timer1Timer);
-    connect(&m_timerHint, &Timer::timeout, this, &MiniWord::Timer_HintTimer);
+    connect(&m_loadTimer, &Timer::timeout, this, &MiniWord::Timer1Timer);
+    connect(&m_hintTimer, &Timer::timeout, this, &MiniWord::Timer_HintTimer);
 }
 
 MiniWord::~MiniWord()
@@ -75,9 +75,9 @@ void MiniWord::show()
     startLessonMenuBuild();
     readSettings();
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start(kHintMs);
+        m_hintTimer.start(kHintMs);
     emit changed();
 }
 
@@ -86,8 +86,8 @@ void MiniWord::close()
     if (!m_showing)
         return;
     m_showing = false;
-    m_timerHint.stop();
-    m_timer1.stop();
+    m_hintTimer.stop();
+    m_loadTimer.stop();
     m_playback.clearAutoSpeak();
     emit changed();
 }
@@ -99,7 +99,7 @@ void MiniWord::clearLabels()
 
 void MiniWord::Timer1Timer()
 {
-    m_timer1.stop();
+    m_loadTimer.stop();
     m_set.load(DbName::WordData, m_lesson.lesson, m_randomOrder, m_ctx.random());
     m_set.first();
     showRecord();
@@ -135,7 +135,7 @@ void MiniWord::toNextRecord()
 
 void MiniWord::Timer_HintTimer()
 {
-    m_timerHint.stop();
+    m_hintTimer.stop();
     if (m_showing)
         emit hintRequested();
 }
@@ -166,14 +166,14 @@ void MiniWord::menuAutoPlay()
     readSettings();
     clearLabels();
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     emit changed();
 }
 
 void MiniWord::menuStop()
 {
     m_playback.clearAutoSpeak();
-    m_timer1.stop();
+    m_loadTimer.stop();
     emit changed();
 }
 
@@ -285,7 +285,7 @@ void MiniWord::lessonMenuChoice(int level, int position, const QString &name)
         m_ctx.catalogue->OpenSelectBook_DBFile(BookKind::Word, m_lesson.book);
     m_choice.store(m_ctx.settings, Keys::MiniWord::Lesson);
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     startLessonMenuBuild();
     emit changed();
 }

@@ -63,8 +63,8 @@ public:
     bool showing() const { return m_showing; }
     LessonWorkingSet &workingSet() { return m_set; }
     StudyPlayback &playback() { return m_playback; }
-    Timer &Timer1() { return m_timer1; }
-    Timer &Timer_Hint() { return m_timerHint; }
+    Timer &Timer1() { return m_loadTimer; }
+    Timer &Timer_Hint() { return m_hintTimer; }
 
     // The window opens: module kind 6, the lesson and settings read, the lesson menu built,
     // the lesson loaded and played.
@@ -127,8 +127,8 @@ private:
     Databases &m_databases;
     LessonWorkingSet m_set;
     StudyPlayback m_playback;
-    Timer m_timer1;
-    Timer m_timerHint;
+    Timer m_loadTimer; // Timer1: loads the lesson
+    Timer m_hintTimer; // Timer_Hint: the balloon at the lesson label
 
     View m_view;
     CurrentLesson m_lesson;

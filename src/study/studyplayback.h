@@ -109,9 +109,9 @@ public:
     SoundKind soundKind() const { return m_soundKind; }
 
     Timer &Speak_Timer() { return m_speakTimer; }
-    Timer &AutoSpeakTimer01() { return m_auto01; }
-    Timer &AutoSpeakTimer02() { return m_auto02; }
-    Timer &AutoSpeakTimer03() { return m_auto03; }
+    Timer &AutoSpeakTimer01() { return m_autoForeignTimer; }
+    Timer &AutoSpeakTimer02() { return m_autoChineseTimer; }
+    Timer &AutoSpeakTimer03() { return m_autoNextTimer; }
 
     // The study sequencer: one sound of `player` has ended.
     void SoundPlaybackDone(int player);
@@ -127,9 +127,9 @@ private:
     StudyScreen &m_screen;
     StudySchemeKeys m_keys;
     Timer m_speakTimer;
-    Timer m_auto01;
-    Timer m_auto02;
-    Timer m_auto03;
+    Timer m_autoForeignTimer; // AutoSpeakTimer01: the foreign recording
+    Timer m_autoChineseTimer; // AutoSpeakTimer02: the Chinese recording
+    Timer m_autoNextTimer;    // AutoSpeakTimer03: the next record
     int m_foreignLeft = 1;
     int m_chineseLeft = 1;
     SoundKind m_soundKind = SoundKind::Foreign;

@@ -85,7 +85,7 @@ private:
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
-    std::unique_ptr<FakeSoundPlay> m_sound;
+    std::unique_ptr<TimedSoundPlay> m_sound;
     RecordingBalloons m_balloons;
     std::unique_ptr<TMainForm> m_form;
 };
@@ -95,7 +95,7 @@ void TestMiniWordForm::init()
     m_program = std::make_unique<TestProgram>();
     m_program->settings.write(Keys::SystemSet::FirstRun, false);
     m_book = std::make_unique<TestWordBook>(*m_program);
-    m_sound = std::make_unique<FakeSoundPlay>(m_program->clock);
+    m_sound = std::make_unique<TimedSoundPlay>(m_program->clock);
     m_program->context.soundPlay = m_sound.get();
     m_program->settings.writeString(QStringLiteral("MiniWord"), QStringLiteral("LessonName"),
                                     QStringLiteral("L1"));

@@ -114,7 +114,7 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ private:
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
-    std::unique_ptr<FakeSoundPlay> m_sound;
+    std::unique_ptr<TimedSoundPlay> m_sound;
     std::unique_ptr<RecordingBalloons> m_balloons;
     std::unique_ptr<ModuleContext> m_context;
     TWordFrame01 *m_frame = nullptr;
@@ -62,7 +62,7 @@ void TestWordFrame01::init()
 {
     m_program = std::make_unique<TestProgram>();
     m_book = std::make_unique<TestWordBook>(*m_program);
-    m_sound = std::make_unique<FakeSoundPlay>(m_program->clock);
+    m_sound = std::make_unique<TimedSoundPlay>(m_program->clock);
     m_balloons = std::make_unique<RecordingBalloons>();
     m_program->context.soundPlay = m_sound.get();
     m_program->state.moduleKind = 4;

@@ -97,7 +97,7 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -32,7 +32,7 @@ private:
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
-    std::unique_ptr<FakeSoundPlay> m_sound;
+    std::unique_ptr<TimedSoundPlay> m_sound;
     std::unique_ptr<ModuleContext> m_context;
     TWordFrame02 *m_frame = nullptr;
 };
@@ -41,7 +41,7 @@ void TestWordFrame02::init()
 {
     m_program = std::make_unique<TestProgram>();
     m_book = std::make_unique<TestWordBook>(*m_program);
-    m_sound = std::make_unique<FakeSoundPlay>(m_program->clock);
+    m_sound = std::make_unique<TimedSoundPlay>(m_program->clock);
     m_program->context.soundPlay = m_sound.get();
     m_program->state.moduleKind = 5;
     m_program->settings.writeString(QStringLiteral("WordReview"), QStringLiteral("LessonName"),

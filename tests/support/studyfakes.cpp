@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-bool FakeSoundPlay::LoadFile(int player, const QString &path)
+bool TimedSoundPlay::LoadFile(int player, const QString &path)
 {
     cut(player);
     QFile file(path);
@@ -17,7 +17,7 @@ bool FakeSoundPlay::LoadFile(int player, const QString &path)
     return true;
 }
 
-bool FakeSoundPlay::LoadMemory(int player, QByteArray bytes)
+bool TimedSoundPlay::LoadMemory(int player, QByteArray bytes)
 {
     cut(player);
     loaded[std::size_t(player)] = bytes;
@@ -25,7 +25,7 @@ bool FakeSoundPlay::LoadMemory(int player, QByteArray bytes)
     return !bytes.isEmpty();
 }
 
-void FakeSoundPlay::Play(int player)
+void TimedSoundPlay::Play(int player)
 {
     cut(player);
     if (loaded[std::size_t(player)].isEmpty())
@@ -36,7 +36,7 @@ void FakeSoundPlay::Play(int player)
                    tempo[std::size_t(player)], m_clock.nowMs()});
 }
 
-void FakeSoundPlay::cut(int player)
+void TimedSoundPlay::cut(int player)
 {
     if (!playing[std::size_t(player)])
         return;
@@ -44,7 +44,7 @@ void FakeSoundPlay::cut(int player)
     m_pending.push_back(player);
 }
 
-void FakeSoundPlay::finish(int player)
+void TimedSoundPlay::finish(int player)
 {
     if (!playing[std::size_t(player)])
         return;
@@ -52,14 +52,14 @@ void FakeSoundPlay::finish(int player)
     emit SoundPlaybackDone(player);
 }
 
-void FakeSoundPlay::deliverPending()
+void TimedSoundPlay::deliverPending()
 {
     const std::vector<int> pending = std::exchange(m_pending, {});
     for (int player : pending)
         emit SoundPlaybackDone(player);
 }
 
-QList<QByteArray> FakeSoundPlay::soundsOn(int player) const
+QList<QByteArray> TimedSoundPlay::soundsOn(int player) const
 {
     QList<QByteArray> sounds;
     for (const Played &p : played)

@@ -17,7 +17,7 @@
 // (finish) or when a Stop, Close, load or Play cuts it short (delivered by
 // deliverPending(), as the event loop would). It records what each Play played, read
 // back from the hand-over file or the memory block.
-class FakeSoundPlay final : public SoundPlay
+class TimedSoundPlay final : public SoundPlay
 {
 public:
     struct Played
@@ -29,7 +29,7 @@ public:
         qint64 at;
     };
 
-    explicit FakeSoundPlay(const Clock &clock)
+    explicit TimedSoundPlay(const Clock &clock)
         : m_clock(clock)
     {
     }
