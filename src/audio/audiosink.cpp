@@ -73,6 +73,12 @@ public:
         connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError && !m_closing)
                 emit failed();
+            // The sink only turns idle on its own when the device ran dry: the feed
+            // writes all the time, silence included.
+            if (state == QAudio::IdleState && m_wasActive && m_feed)
+                m_feed->deviceRanDry();
+            if (state == QAudio::ActiveState)
+                m_wasActive = true;
         });
         m_io = m_sink->start();
         if (!m_io || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
@@ -113,6 +119,7 @@ public:
         m_io = nullptr;
         m_feed.reset();
         m_closing = false;
+        m_wasActive = false;
     }
 
     void feed()
@@ -140,6 +147,7 @@ private:
     QTimer *m_timer = nullptr;
     std::vector<char> m_buffer;
     bool m_closing = false;
+    bool m_wasActive = false;
 };
 
 DeviceOutput::DeviceOutput(int bufferMs, QObject *parent)

@@ -8,7 +8,13 @@ DeviceFeed::DeviceFeed(PcmSource &source, int bufferFrames, int idleFrames)
     : m_source(source)
     , m_bufferFrames(std::max(1, bufferFrames))
     , m_idleFrames(std::clamp(idleFrames, 1, m_bufferFrames))
+    , m_idleStep(m_idleFrames)
 {
+}
+
+void DeviceFeed::deviceRanDry()
+{
+    m_idleFrames = std::min(m_idleFrames + m_idleStep, m_bufferFrames);
 }
 
 int DeviceFeed::framesToFeed(int freeFrames) const
