@@ -21,7 +21,9 @@ trap stop_test_services EXIT
 if [[ "${ZV_SKIP_CORE_BUILD:-0}" != 1 ]]; then
     # Unoptimised and without the tests, tools or course: only whether it compiles matters.
     echo "==> Building the core alone"
+    launcher=()
+    if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
     cmake -S . -B build-core -G Ninja -DCMAKE_BUILD_TYPE= -DZV_BUILD_UI=OFF -DZV_BUILD_TESTS=OFF \
-        -DZV_BUILD_BENCH=OFF -DZV_BUILD_COURSE=OFF >/dev/null
+        -DZV_BUILD_BENCH=OFF -DZV_BUILD_COURSE=OFF "${launcher[@]}" >/dev/null
     cmake --build build-core -j2 --target zv_core
 fi

@@ -22,11 +22,16 @@
 #include "shell/aboutform.h"
 #include "shell/mainform.h"
 #include "shell/shelltext.h"
+#include "speech/phrasetable.h"
+#include "speech/speechservice.h"
+#include "userlib/userrecordings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -136,8 +141,36 @@ int main(int argc, char *argv[])
 
     TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);
+
+    // The learner's entries without recordings get them in the background, read like the
+    // course: its reviewed Chinese readings come with the catalogue.
+    PhraseTable phrases;
+    if (const DbStatus read = loadPhraseTable(databases, &phrases); !read.ok())
+        qWarning("the course's phrase readings could not be read: %s", qPrintable(read.text()));
+    UserRecordings userRecordings(databases, codec, SpeechService::instance(),
+                                  // A copy: the speech thread may still use it while this
+                                  // function ends.
+                                  [phrases](const QString &text, const QString &meaning) {
+                                      return makeEntryRecordings(text, meaning, phrases);
+                                  });
+    context.learnerEntriesChanged = [&userRecordings, &settings] {
+        userRecordings.setEnabled(settings.read(Keys::SystemSet::UserSpeech));
+        userRecordings.wake();
+    };
+    const auto forgetRecordings = qScopeGuard([&context] { context.learnerEntriesChanged = nullptr; });
+    QObject::connect(&userRecordings, &UserRecordings::progressed, &mainForm,
+                     [&mainForm](int done, int total) {
+                         mainForm.showBackgroundWork(UserRecordings::progressText(done, total));
+                     });
+    QObject::connect(&userRecordings, &UserRecordings::finished, &mainForm,
+                     [&mainForm] { mainForm.showBackgroundWork({}); });
+    QObject::connect(&userRecordings, &UserRecordings::failed, &mainForm, [&messenger](const QString &text) {
+        messenger.inform(Product::hintTitle(), text, Messenger::Icon::Warning);
+    });
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
+    if (!checkOnly)
+        QTimer::singleShot(0, &mainForm, [&context] { context.learnerEntriesChanged(); });
     if (checkOnly) {
         // The whole start has run; say where everything is and leave once the window is up.
         QTextStream out(stdout);

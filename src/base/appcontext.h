@@ -40,6 +40,9 @@ struct AppContext
     SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
+    // The learner's libraries gained or changed entries (or one opened): their missing
+    // recordings are made in the background. Absent in tests that do not need it.
+    std::function<void()> learnerEntriesChanged;
     // Today's date (the automatic backups, the backup file's name and the feedback mail go by it).
     std::function<QDate()> today = &QDate::currentDate;
     // Random numbers: the study order, the quiz options and the games' deals draw from them.

@@ -78,6 +78,8 @@ inline constexpr IntKey ZvTTSSpeed_A{kSection, "ZvTTSSpeed_A", 0};
 inline const TextKey BackupPath{kSection, "BackupPath", "", &defaultBackupPath};
 inline constexpr BoolKey Sound_TS{kSection, "Sound_TS", true};
 inline constexpr IntKey Lettter_ZvSpeed{kSection, "Lettter_ZvSpeed", -10};
+// Recordings made on this machine for the learner's own words and sentences.
+inline constexpr BoolKey UserSpeech{kSection, "UserSpeech", true};
 } // namespace SystemSet
 
 namespace System {

@@ -550,8 +550,22 @@ void TMainForm::saveCurrentWordTo(const QString &unit, const QString &lesson)
                                Messenger::Icon::Warning);
         return;
     }
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
     if (m_ctx.playEffect)
         m_ctx.playEffect(1, QStringLiteral("ok.wav"));
+}
+
+void TMainForm::showBackgroundWork(const QString &text)
+{
+    // The panel's own text comes back when the work is done.
+    if (m_backgroundWork.isEmpty() && !text.isEmpty())
+        m_panelText = StatusPanel0->text();
+    else if (!m_backgroundWork.isEmpty() && text.isEmpty())
+        StatusPanel0->setText(m_panelText);
+    m_backgroundWork = text;
+    if (!text.isEmpty())
+        StatusPanel0->setText(text);
 }
 
 void TMainForm::navButtonClicked(int group, int index)
@@ -579,7 +593,8 @@ void TMainForm::navButtonClicked(int group, int index)
         openModule(spec.module);
         break;
     case NavAction::SystemSettings:
-        m_systemSetForm->showModalOver(WorkAreaPan);
+        if (m_systemSetForm->showModalOver(WorkAreaPan) == QDialog::Accepted && m_ctx.learnerEntriesChanged)
+            m_ctx.learnerEntriesChanged();
         break;
     case NavAction::MiniWord:
         showMiniWord();

@@ -47,6 +47,9 @@ public:
     void FirstPage_SpeedButtonClick();
     // Opens the help at its first page.
     void openHelp();
+    // Work the program does on its own ("正在生成发音 120/10000") in the status bar; an
+    // empty text ends it.
+    void showBackgroundWork(const QString &text);
 
     // Named controls, for the code that drives them (and tests).
     QLabel *TitleLab = nullptr;
@@ -101,6 +104,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString m_backgroundWork;
+    QString m_panelText;
     void buildWorkArea();
     void buildHomePage();
     void buildStatusBar();

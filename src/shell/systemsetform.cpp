@@ -5,7 +5,9 @@
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
+#include "speech/synthesizer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,8 +24,12 @@ namespace {
 
 constexpr int kSamplePlayer = 0;
 
-// The voices the course's recordings were made with.
-const char *const kVoiceNames[2] = {"eSpeak NG 意大利语 (it)", "eSpeak NG 普通话 (cmn-latn-pinyin)"};
+// The voices the course's recordings and the learner's own are made with.
+QString voiceName(int group)
+{
+    return group == 0 ? QStringLiteral("eSpeak NG 意大利语 (%1)").arg(Synthesizer::kItalianVoice)
+                      : QStringLiteral("eSpeak NG 普通话 (%1)").arg(Synthesizer::kChineseVoice);
+}
 const char *const kSampleFiles[2] = {"Data/Ita.mp3", "Data/Chi.mp3"};
 
 } // namespace
@@ -35,7 +41,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
 {
     setObjectName(QStringLiteral("SystemSetForm"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 491);
+    setFixedSize(444, 521);
     setFont(Fonts::chinese(14));
 
     auto *layout = new QVBoxLayout(this);
@@ -62,7 +68,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
         grid->addLayout(methods, 0, 1);
 
         auto *voices = new QComboBox(box);
-        voices->addItem(QString::fromUtf8(kVoiceNames[g]));
+        voices->addItem(voiceName(g));
         voices->setCurrentIndex(0);
         grid->addWidget(new QLabel(QStringLiteral("语音名称："), box), 1, 0);
         grid->addWidget(voices, 1, 1);
@@ -87,6 +93,9 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
         grid->setColumnStretch(1, 1);
         layout->addWidget(box);
     }
+    m_userSpeech = new QCheckBox(QStringLiteral("自动为我的单词和句子生成发音"), this);
+    m_userSpeech->setObjectName(QStringLiteral("UserSpeechCheck"));
+    layout->addWidget(m_userSpeech);
     layout->addStretch();
 
     auto *ok = new QPushButton(QStringLiteral("确 定"), this);
@@ -105,6 +114,7 @@ void TSystemSetForm::prepare()
     const int tempo = m_settings.read(Keys::SystemSet::Tempo);
     for (QSlider *slider : m_speed)
         slider->setValue(tempo);
+    m_userSpeech->setChecked(m_settings.read(Keys::SystemSet::UserSpeech));
     m_cancel->setFocus();
 }
 
@@ -133,6 +143,8 @@ void TSystemSetForm::playSample(int group)
 
 void TSystemSetForm::done(int result)
 {
+    if (result == QDialog::Accepted)
+        m_settings.write(Keys::SystemSet::UserSpeech, m_userSpeech->isChecked());
     if (m_soundPlay) {
         m_soundPlay->Stop(kSamplePlayer);
         m_soundPlay->Close(kSamplePlayer);

@@ -3,12 +3,14 @@
 #include <QDialog>
 
 class IniFile;
+class QCheckBox;
 class QPushButton;
 class QSlider;
 class SoundPlay;
 
 // "系统设置": how the program speaks the two languages, with a sample of each at a chosen
-// speed. It stores nothing; every showing starts from "SystemSet"/"Tempo".
+// speed, and whether the learner's own words get recordings. Only that choice is stored
+// ("SystemSet"/"UserSpeech", on 确定); every showing starts from "Tempo".
 class TSystemSetForm : public QDialog
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     QSlider *chineseSpeed() const { return m_speed[1]; }
     QPushButton *foreignTest() const { return m_test[0]; }
     QPushButton *chineseTest() const { return m_test[1]; }
+    QCheckBox *userSpeech() const { return m_userSpeech; }
 
 protected:
     void done(int result) override;
@@ -38,4 +41,5 @@ private:
     QSlider *m_speed[2];
     QPushButton *m_test[2];
     QPushButton *m_cancel;
+    QCheckBox *m_userSpeech;
 };

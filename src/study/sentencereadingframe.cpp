@@ -88,25 +88,7 @@ QWidget *TTextFrame01::buildBrowsePage()
     card->setMinimumHeight(170);
     column->addWidget(card, 0);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    PauseButton = button(QStringLiteral("暂 停"), "pause", page);
-    StopButton = button(QStringLiteral("停 止"), "stop", page);
-    PriorButton = button(QStringLiteral("上一个"), "prev", page);
-    NextButton = button(QStringLiteral("下一个"), "next", page);
-    PlayButton = button(QStringLiteral("播 放"), "play", page);
-    FullScreenButton = button(QStringLiteral("全屏"), "fullscreen", page);
-    PauseButton->hide();
-    for (QPushButton *b : {PauseButton, StopButton, PriorButton, NextButton, PlayButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(FullScreenButton);
-    PositionPanel = label(page, Fonts::chinese(15, true));
-    PositionPanel->setObjectName(QStringLiteral("PositionPanel"));
-    PositionPanel->setMinimumWidth(80);
-    PositionPanel->setFixedHeight(30);
-    buttons->addWidget(PositionPanel);
-    column->addLayout(buttons);
+    column->addLayout(buildBrowseBar(page));
 
     SentenceGrid = makeGrid(page, QStringLiteral("SentenceGrid"), {Fonts::foreign(16), Fonts::chinese(15)});
     column->addWidget(SentenceGrid, 1);
@@ -206,7 +188,7 @@ void TTextFrame01::render()
 
     SentenceLabel->setText(v.sentence);
     TranslationLabel->setText(v.translation);
-    renderBrowse(PlayButton, PauseButton, StopButton, PriorButton, NextButton, PositionPanel);
+    renderBrowse();
 
     const SentenceReading::InputView &in = v.input;
     {

@@ -35,13 +35,6 @@ public:
     QWidget *TextPanel = nullptr;
     QLabel *SentenceLabel = nullptr;
     QLabel *TranslationLabel = nullptr;
-    QPushButton *PauseButton = nullptr;
-    QPushButton *StopButton = nullptr;
-    QPushButton *PriorButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *PlayButton = nullptr;
-    QPushButton *FullScreenButton = nullptr;
-    QLabel *PositionPanel = nullptr;
     QTableView *SentenceGrid = nullptr;
 
     // Input practice.

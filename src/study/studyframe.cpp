@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -242,17 +243,41 @@ void StudyFrame::renderPanel(int page, std::span<const int> pictures,
     }
 }
 
-void StudyFrame::renderBrowse(QPushButton *play, QPushButton *pause, QPushButton *stop, QPushButton *prior,
-                              QPushButton *next, QLabel *position)
+QHBoxLayout *StudyFrame::buildBrowseBar(QWidget *page, QPushButton *extra)
+{
+    using StudyWidgets::button;
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    PauseButton = button(QStringLiteral("暂 停"), "pause", page);
+    StopButton = button(QStringLiteral("停 止"), "stop", page);
+    PriorButton = button(QStringLiteral("上一个"), "prev", page);
+    NextButton = button(QStringLiteral("下一个"), "next", page);
+    PlayButton = button(QStringLiteral("播 放"), "play", page);
+    FullScreenButton = button(QStringLiteral("全屏"), "fullscreen", page);
+    PauseButton->hide();
+    for (QPushButton *b : {PauseButton, StopButton, PriorButton, NextButton, PlayButton, extra})
+        if (b)
+            bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(FullScreenButton);
+    PositionPanel = StudyWidgets::label(page, Fonts::chinese(15, true));
+    PositionPanel->setObjectName(QStringLiteral("PositionPanel"));
+    PositionPanel->setMinimumWidth(80);
+    PositionPanel->setFixedHeight(30);
+    bar->addWidget(PositionPanel);
+    return bar;
+}
+
+void StudyFrame::renderBrowse()
 {
     const StudyView &v = m_module->studyView();
-    position->setText(v.position);
-    play->setText(v.playCaption);
-    play->setEnabled(v.playEnabled);
-    pause->setVisible(v.pauseVisible);
-    stop->setEnabled(v.stopEnabled);
-    prior->setEnabled(v.previousEnabled);
-    next->setEnabled(v.nextEnabled);
+    PositionPanel->setText(v.position);
+    PlayButton->setText(v.playCaption);
+    PlayButton->setEnabled(v.playEnabled);
+    PauseButton->setVisible(v.pauseVisible);
+    StopButton->setEnabled(v.stopEnabled);
+    PriorButton->setEnabled(v.previousEnabled);
+    NextButton->setEnabled(v.nextEnabled);
     bindGrid(v.gridBound);
     syncGridRow();
 }

@@ -5,6 +5,7 @@
 
 #include <span>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -31,6 +32,14 @@ public:
     // Named controls, for the code that drives them (and tests).
     StudySettingsPanel *SettingsPanel = nullptr;
     QStackedWidget *PageControl = nullptr;
+    // The browse page's bar, on the screens that have one.
+    QPushButton *PauseButton = nullptr;
+    QPushButton *StopButton = nullptr;
+    QPushButton *PriorButton = nullptr;
+    QPushButton *NextButton = nullptr;
+    QPushButton *PlayButton = nullptr;
+    QPushButton *FullScreenButton = nullptr;
+    QLabel *PositionPanel = nullptr;
 
 signals:
     // "全屏" or a double-click on the browse page's texts: for the full-screen presenter.
@@ -53,9 +62,10 @@ protected:
     // 2 completed, drawn with `modeIcons` when given).
     void renderPanel(int page, std::span<const int> pictures, std::span<QToolButton *const> modeButtons,
                      const char *const *modeIcons);
-    // The browse page's buttons and the grid, as the module's view says.
-    void renderBrowse(QPushButton *play, QPushButton *pause, QPushButton *stop, QPushButton *prior,
-                      QPushButton *next, QLabel *position);
+    // The browse page's bar: "暂 停" … "播 放", then `extra` when given, "全屏" and the position.
+    QHBoxLayout *buildBrowseBar(QWidget *page, QPushButton *extra = nullptr);
+    // The browse page's bar and the grid, as the module's view says.
+    void renderBrowse();
 
     void showLessonMenu();
     void showSaveWordMenu(QPushButton *below);

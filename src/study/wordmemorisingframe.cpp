@@ -127,26 +127,8 @@ QWidget *TWordFrame01::buildBrowsePage()
     card->setMinimumHeight(150);
     column->addWidget(card, 0);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    PauseButton = button(QStringLiteral("暂 停"), "pause", page);
-    StopButton = button(QStringLiteral("停 止"), "stop", page);
-    PriorButton = button(QStringLiteral("上一个"), "prev", page);
-    NextButton = button(QStringLiteral("下一个"), "next", page);
-    PlayButton = button(QStringLiteral("播 放"), "play", page);
     SaveWordButton = button(QStringLiteral("存到用户词库"), "user_words", page);
-    FullScreenButton = button(QStringLiteral("全屏"), "fullscreen", page);
-    PauseButton->hide();
-    for (QPushButton *b : {PauseButton, StopButton, PriorButton, NextButton, PlayButton, SaveWordButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(FullScreenButton);
-    PositionPanel = label(page, Fonts::chinese(15, true));
-    PositionPanel->setObjectName(QStringLiteral("PositionPanel"));
-    PositionPanel->setMinimumWidth(80);
-    PositionPanel->setFixedHeight(30);
-    buttons->addWidget(PositionPanel);
-    column->addLayout(buttons);
+    column->addLayout(buildBrowseBar(page, SaveWordButton));
 
     WordGrid = makeGrid(page, QStringLiteral("WordGrid"),
                         {Fonts::foreign(16), Fonts::chinese(14), Fonts::chinese(15)});
@@ -452,7 +434,7 @@ void TWordFrame01::render()
     // Browse.
     WordLabel->setText(v.word);
     MeaningLabel->setText(v.meaning);
-    renderBrowse(PlayButton, PauseButton, StopButton, PriorButton, NextButton, PositionPanel);
+    renderBrowse();
 
     // Follow-reading.
     const WordMemorising::FollowLabels &f = v.follow;

@@ -36,14 +36,7 @@ public:
     // Browse.
     QLabel *WordLabel = nullptr;
     QLabel *MeaningLabel = nullptr;
-    QPushButton *PauseButton = nullptr;
-    QPushButton *StopButton = nullptr;
-    QPushButton *PriorButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *PlayButton = nullptr;
     QPushButton *SaveWordButton = nullptr;
-    QPushButton *FullScreenButton = nullptr;
-    QLabel *PositionPanel = nullptr;
     QTableView *WordGrid = nullptr;
 
     // Follow-reading.

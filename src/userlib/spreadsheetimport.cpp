@@ -136,6 +136,9 @@ bool SpreadsheetImport::import(const QString &pathText)
                                Messenger::Icon::Warning);
         return false;
     }
+    // The words are usable at once; their recordings follow in the background.
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
     m_ctx.messenger.inform(Product::hintTitle(),
                            words ? QStringLiteral("单词批量已导入完成!")
                                  : QStringLiteral("句子批量已导入完成!"),

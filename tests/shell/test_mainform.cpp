@@ -18,6 +18,7 @@
 
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QListWidget>
@@ -79,6 +80,8 @@ private slots:
     void unbuiltModulesAreDisabled();
     void alphabetLessonPlacement();
     void systemSettingsPlaysSamplesAtTheirSliderTempo();
+    void systemSettingsKeepTheUserSpeechChoiceOnlyOnOk();
+    void backgroundWorkShowsInTheStatusBarAndGivesThePanelBack();
     void backupAndRestoreButtonsReturnHomeFirst();
     void restoreListsTheAutomaticCopiesByDate();
 };
@@ -392,6 +395,42 @@ void TestMainForm::systemSettingsPlaysSamplesAtTheirSliderTempo()
     QCOMPARE(sound.log, (QStringList{QStringLiteral("Stop 0"), QStringLiteral("Close 0")}));
     form.prepare();
     QCOMPARE(form.chineseSpeed()->value(), 20);
+}
+
+void TestMainForm::systemSettingsKeepTheUserSpeechChoiceOnlyOnOk()
+{
+    TestProgram program;
+    TSystemSetForm form(program.settings, nullptr);
+    form.prepare();
+    QVERIFY(form.userSpeech()->isChecked()); // on unless switched off
+    form.userSpeech()->setChecked(false);
+    form.reject();
+    QCOMPARE(program.settings.read(SS::UserSpeech), true);
+    form.prepare();
+    QVERIFY(form.userSpeech()->isChecked());
+    form.userSpeech()->setChecked(false);
+    form.accept();
+    QCOMPARE(program.settings.read(SS::UserSpeech), false);
+    form.prepare();
+    QVERIFY(!form.userSpeech()->isChecked());
+}
+
+void TestMainForm::backgroundWorkShowsInTheStatusBarAndGivesThePanelBack()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    const QString welcome = form.StatusPanel0->text();
+    QVERIFY(!welcome.isEmpty());
+    for (const char *text : {"正在生成发音 0/10000", "正在生成发音 120/10000"}) {
+        form.showBackgroundWork(QString::fromUtf8(text));
+        QCOMPARE(form.StatusPanel0->text(), QString::fromUtf8(text));
+    }
+    form.showBackgroundWork({});
+    QCOMPARE(form.StatusPanel0->text(), welcome);
 }
 
 void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()

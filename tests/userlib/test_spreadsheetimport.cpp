@@ -396,6 +396,28 @@ TEST(Import, AFailureHalfWayLeavesTheLibraryAsItWas)
     EXPECT_EQ(t.sizes().value(QStringLiteral("Lessico第3组")), 1);
 }
 
+// The imported words are usable at once; their recordings are asked for before the learner
+// is told, and only when something was written.
+TEST(Import, OnlyAnImportThatWroteAsksForRecordingsAndBeforeTheMessage)
+{
+    Import t(BookKind::Word, SpreadsheetImport::Target::Unit);
+    ASSERT_TRUE(t.load(QStringLiteral("words31.xlsx")));
+    t.import.setSkipFirstRow(true);
+    QList<qsizetype> messagesWhenAsked;
+    t.db.context.learnerEntriesChanged = [&] { messagesWhenAsked << t.db.program.messenger.shown.size(); };
+    t.db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON TB_Word "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    t.db.program.messenger.shown.clear();
+    EXPECT_FALSE(t.run(1, 3));
+    EXPECT_TRUE(messagesWhenAsked.isEmpty());
+
+    t.db.exec(QStringLiteral("DROP TRIGGER full"));
+    t.db.program.messenger.shown.clear();
+    ASSERT_TRUE(t.run(1, 3));
+    EXPECT_EQ(messagesWhenAsked, QList<qsizetype>{0});
+    EXPECT_EQ(t.messages(), QStringList{QStringLiteral("单词批量已导入完成!")});
+}
+
 // Before anything is written the library is copied; when that copy cannot be made, the
 // learner decides whether to import without it.
 TEST(Import, TheLibraryIsBackedUpFirst)
