@@ -61,6 +61,7 @@ class DeviceOutputWorker : public QObject
 
 public:
     std::atomic<std::int64_t> taken{0};
+    std::atomic<std::int64_t> played{0};
 
     bool open(const QAudioDevice &device, PcmSource *source, int bufferMs, bool sounding)
     {
@@ -131,10 +132,15 @@ public:
             m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
         const int frames =
             m_feed->feed(int(room / kBytesPerFrame), reinterpret_cast<std::int16_t *>(m_buffer.data()));
-        if (frames <= 0)
-            return;
-        m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
-        taken.fetch_add(frames, std::memory_order_relaxed);
+        if (frames > 0)
+            m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
+        const std::int64_t nowTaken = taken.fetch_add(frames, std::memory_order_relaxed) + frames;
+        // What the sound server still holds for the device is what it has not asked for.
+        const int queued =
+            std::clamp(m_feed->bufferFrames() - int(room / kBytesPerFrame), 0, m_feed->bufferFrames()) +
+            frames;
+        played.store(std::max(played.load(std::memory_order_relaxed), nowTaken - queued),
+                     std::memory_order_relaxed);
     }
 
 signals:
@@ -218,6 +224,11 @@ void DeviceOutput::setActive(bool active)
 std::int64_t DeviceOutput::framesTaken() const
 {
     return m_worker ? m_worker->taken.load(std::memory_order_relaxed) : 0;
+}
+
+std::int64_t DeviceOutput::framesPlayed() const
+{
+    return m_worker ? m_worker->played.load(std::memory_order_relaxed) : 0;
 }
 
 #include "audiosink.moc"

@@ -154,6 +154,9 @@ private:
     void ConvertTimerTimer();
     void ElapsedTimerTimer();
     void beginRun();
+    // Whether any item of the working set has a recording to put in the file.
+    bool anyRecording() const;
+    QString silentText() const;
     void stopRun(bool playOk);
     void writeClip(bool foreignSound, ClipKind kind);
     void studySequencer();
@@ -191,6 +194,7 @@ private:
     int m_gauge = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_madeText;
+    int m_spokenClips = 0; // clips of this run that had a recording
 
     // The run.
     QString m_outFolder;

@@ -10,10 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -287,6 +289,83 @@ TEST_F(UserRecordingsTest, SwitchedOffItSpeaksNothing)
     recordings.wake();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(wordRecordings(), QStringList{QStringLiteral("casa|it:casa|zh:房子")});
+}
+
+// The program killed while it speaks: every entry is still there, each with both recordings
+// or with none, and the next start makes only the missing ones.
+TEST(UserRecordingsKill, AKillLosesNoEntryLeavesNoHalfRowAndTheNextStartGoesOn)
+{
+    LibraryDatabase db;
+    LibraryStore words(db.databases, db.codec, BookKind::Word);
+    words.addUnit(QStringLiteral("U"));
+    constexpr int kEntries = 60;
+    for (int i = 0; i < kEntries; ++i)
+        ASSERT_TRUE(
+            words
+                .insertEntry(QStringLiteral("U"), QStringLiteral("U第1组"),
+                             {0, QStringLiteral("parola %1").arg(i), QString(), QStringLiteral("词语")})
+                .ok());
+    const QString file = db.databases.file(DbName::UserData);
+    db.databases.disconnect(DbName::UserData);
+
+    // Both recordings of every entry, in order (empty for none).
+    using Row = std::pair<QByteArray, QByteArray>;
+    const auto rows = [&] {
+        Query q(db.databases, DbName::UserData,
+                QStringLiteral("select Sound_Zv, Sound_Chi from TB_Word order by ID"));
+        QList<Row> out;
+        if (q.open().ok())
+            while (q.next())
+                out << Row{q.blob(QStringLiteral("Sound_Zv")), q.blob(QStringLiteral("Sound_Chi"))};
+        q.close();
+        db.databases.disconnect(DbName::UserData);
+        return out;
+    };
+    const auto recorded = [](const QList<Row> &all) {
+        return std::count_if(all.cbegin(), all.cend(),
+                             [](const Row &r) { return !r.first.isEmpty() && !r.second.isEmpty(); });
+    };
+
+    QProcess child;
+    child.start(QStringLiteral(ZV_USERRECORDINGS_CHILD), {file, QStringLiteral("user-test")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed once a few entries are done, in the middle of the others.
+    QByteArray progress;
+    ASSERT_TRUE(waitFor([&] {
+        child.waitForReadyRead(20);
+        progress += child.readAllStandardOutput();
+        return progress.contains("正在生成发音 5/") || child.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(child.state(), QProcess::Running)
+        << progress.constData() << child.readAllStandardError().constData();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    const QList<Row> afterKill = rows();
+    ASSERT_EQ(afterKill.size(), kEntries);
+    const auto doneBefore = recorded(afterKill);
+    EXPECT_GE(doneBefore, 5);
+    EXPECT_LT(doneBefore, kEntries);
+    for (const Row &row : afterKill) {
+        EXPECT_EQ(row.first.isEmpty(), row.second.isEmpty()) << "a half-written row";
+        if (!row.first.isEmpty()) {
+            EXPECT_TRUE(decodeMp3(row.first).ok && decodeMp3(row.second).ok) << "a recording cut short";
+        }
+    }
+
+    child.start(QStringLiteral(ZV_USERRECORDINGS_CHILD), {file, QStringLiteral("user-test")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0);
+    const QByteArray said = child.readAllStandardOutput();
+    EXPECT_TRUE(said.contains(QStringLiteral("正在生成发音 %1/%1").arg(kEntries - doneBefore).toUtf8()))
+        << said.constData();
+    const QList<Row> afterRestart = rows();
+    EXPECT_EQ(recorded(afterRestart), kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        if (!afterKill[i].first.isEmpty()) {
+            EXPECT_EQ(afterRestart[i], afterKill[i]) << "the restart made entry " << i << " again";
+        }
 }
 
 } // namespace
