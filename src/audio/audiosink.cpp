@@ -136,9 +136,7 @@ public:
             m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
         const std::int64_t nowTaken = taken.fetch_add(frames, std::memory_order_relaxed) + frames;
         // What the sound server still holds for the device is what it has not asked for.
-        const int queued =
-            std::clamp(m_feed->bufferFrames() - int(room / kBytesPerFrame), 0, m_feed->bufferFrames()) +
-            frames;
+        const int queued = m_feed->queuedFrames(int(room / kBytesPerFrame)) + frames;
         played.store(std::max(played.load(std::memory_order_relaxed), nowTaken - queued),
                      std::memory_order_relaxed);
     }

@@ -31,6 +31,8 @@ public:
     // more queued, up to the whole buffer: the feed settles where the device stops running dry.
     void deviceRanDry();
 
+    // Frames the device still holds, given the room it reports.
+    int queuedFrames(int freeFrames) const;
     // Frames to write now, given the room the device reports (frames it would take).
     int framesToFeed(int freeFrames) const;
     // Pulls framesToFeed(freeFrames) frames of 44100 Hz stereo from the source into `out`
