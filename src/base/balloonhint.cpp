@@ -132,8 +132,11 @@ BalloonPlace placeBalloon(const QRect &target, QSize size, const QRect &area, co
         if (!area.contains(place.body))
             score += qint64(1) << 40;
         score += qint64(overlap(place.body, target)) << 20;
+        // Each control hidden counts before how much of it: covering two neighbours half
+        // is worse than one whole.
         for (const QRect &control : controls)
-            score += overlap(place.body, control);
+            if (const int covered = overlap(place.body, control))
+                score += (qint64(1) << 24) + covered;
         if (bestScore < 0 || score < bestScore) {
             best = place;
             bestScore = score;

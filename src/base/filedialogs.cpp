@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -37,12 +39,35 @@ void applyStyle(QFileDialog &dialog)
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        // The file system's type names ("Folder", "dat File") have no Chinese; the name says enough.
+        if (header->count() > 2)
+            header->hideSection(2);
+    }
+    // The places on the left show their whole names.
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (sidebar && splitter && splitter->count() == 2) {
+        int widest = metrics.horizontalAdvance(QStringLiteral("计算机"));
+        for (int row = 0; sidebar->model() && row < sidebar->model()->rowCount(); ++row)
+            widest =
+                qMax(widest, metrics.horizontalAdvance(sidebar->model()->index(row, 0).data().toString()));
+        const int side = widest + metrics.height() * 3;
+        splitter->setSizes({side, qMax(dialog.width() - side, side)});
     }
 }
 
+namespace {
+
+QString allFiles(const QString &filter)
+{
+    return filter.isEmpty() ? QStringLiteral("所有文件 (*)") : filter;
+}
+
+} // namespace
+
 void prepareOpen(QFileDialog &dialog, const QString &folder, const QString &filter)
 {
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(allFiles(filter));
     dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -51,7 +76,7 @@ void prepareOpen(QFileDialog &dialog, const QString &folder, const QString &filt
 
 void prepareSave(QFileDialog &dialog, const QString &folder, const QString &fileName, const QString &filter)
 {
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(allFiles(filter));
     dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using Side = BalloonPlace::Side;
 Q_DECLARE_METATYPE(BalloonPlace::Side)
 
@@ -31,6 +33,13 @@ void TestBalloonHint::staysBesideItsTargetInsideTheArea_data()
     QTest::newRow("button at the right edge") << QRect(950, 10, 40, 22) << none << Side::Below << Side::Below;
     QTest::newRow("button at the bottom asked below")
         << QRect(20, 670, 60, 22) << none << Side::Below << Side::Above;
+    // The status bar's neighbours (backup, restore, the skin dots) are small but many; the bubble
+    // stands over one wide button instead.
+    QTest::newRow("home button among the status bar's buttons")
+        << QRect(511, 674, 68, 22)
+        << QList<QRect>{QRect(591, 674, 31, 22), QRect(627, 674, 31, 22), QRect(600, 600, 140, 50),
+                        QRect(400, 677, 16, 16), QRect(424, 677, 16, 16), QRect(448, 677, 16, 16)}
+        << Side::Above << Side::Above;
     QTest::newRow("a check box right below the field")
         << QRect(100, 100, 200, 24) << QList<QRect>{QRect(100, 130, 120, 24), QRect(100, 60, 300, 24)}
         << Side::Below << Side::Right;
@@ -49,8 +58,10 @@ void TestBalloonHint::staysBesideItsTargetInsideTheArea()
     QCOMPARE(place.body.size(), size);
     QVERIFY(area.contains(place.body));
     QVERIFY(!place.body.intersects(target));
-    for (const QRect &control : controls)
-        QVERIFY(!place.body.intersects(control));
+    const bool coversAControl = std::any_of(controls.begin(), controls.end(),
+                                            [&](const QRect &c) { return place.body.intersects(c); });
+    QCOMPARE(coversAControl,
+             QTest::currentDataTag() == QByteArray("home button among the status bar's buttons"));
     // The pointer still meets the target.
     if (place.side == Side::Below || place.side == Side::Above) {
         const int x = place.body.left() + place.tip;

@@ -74,6 +74,7 @@ void TestFileDialogs::columnsFitTheirContents()
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
     for (int column = 1; column < header->count(); ++column)
         QCOMPARE(header->sectionResizeMode(column), QHeaderView::ResizeToContents);
+    QVERIFY(header->isSectionHidden(2)); // "Folder", "dat File": the type column is English only
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
 }
 
