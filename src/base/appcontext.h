@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -45,6 +46,8 @@ struct AppContext
     std::function<void()> learnerEntriesChanged;
     // Today's date (the automatic backups, the backup file's name and the feedback mail go by it).
     std::function<QDate()> today = &QDate::currentDate;
+    // The local date and time, for stamps in the names of files the learner makes.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Random numbers: the study order, the quiz options and the games' deals draw from them.
     std::function<quint64()> random = [] { return QRandomGenerator::global()->generate64(); };
 };

@@ -165,8 +165,8 @@ Outcome settle(const Inputs &inputs, const CopyFile &copy)
         QFile marker(learner + kMovedMarker);
         if (ok) {
             ok = marker.open(QIODevice::WriteOnly) &&
-                 marker.write(program.toUtf8() + ' ' +
-                              QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + '\n') > 0;
+                 marker.write(program.toUtf8() + ' ' + inputs.now.toUTC().toString(Qt::ISODate).toUtf8() +
+                              '\n') > 0;
             marker.close();
         }
         if (!ok) {
@@ -191,7 +191,8 @@ Outcome prepare()
     Current &now = current();
     if (!now.valid || now.programFolder != program || now.named != named) {
         now.outcome = settle({program, named, QFileInfo(program).isWritable(),
-                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)});
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                              QDateTime::currentDateTimeUtc()});
         now.programFolder = program;
         now.named = named;
         now.valid = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,7 @@ struct Inputs
     bool named = false;
     bool programFolderWritable = false;
     QString dataHome; // the XDG data folder, e.g. ~/.local/share
+    QDateTime now;    // written into the marker a move leaves behind
 };
 
 struct Outcome

@@ -99,7 +99,7 @@ QTableView *StudyFrame::makeGrid(QWidget *parent, const QString &name, const QLi
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setFont(Fonts::chinese(14, true));
-    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     for (int i = 0; i < columnFonts.size(); ++i)
         m_module->gridModel()->setColumnFont(i, columnFonts.at(i));
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
@@ -166,7 +166,8 @@ bool StudyFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SettingsPanel && event->type() == QEvent::Resize && m_ctx.balloons)
         m_ctx.balloons->hideBalloon();
-    if (watched == m_grid && event->type() == QEvent::Resize)
+    // The viewport narrows when the vertical scroll bar comes.
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         layoutGridColumns();
     return ModuleFrame::eventFilter(watched, event);
 }
@@ -339,9 +340,14 @@ void StudyFrame::layoutGridColumns()
 {
     if (!m_gridBound)
         return;
-    // Shares of what the row numbers and the frame leave.
-    const int width = m_grid->width() - 57;
+    // Shares of what the row numbers and the scroll bar leave; the last column takes what the
+    // rounding leaves, so no band stays empty and nothing scrolls sideways.
+    const int width = m_grid->viewport()->width();
     const QList<WorkingSetModel::Column> &columns = m_module->gridModel()->columns();
-    for (int i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(i, width * columns.at(i).widthPercent / 100);
+    int used = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int share = i + 1 < columns.size() ? width * columns.at(i).widthPercent / 100 : width - used;
+        m_grid->setColumnWidth(i, share);
+        used += share;
+    }
 }

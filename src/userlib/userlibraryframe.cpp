@@ -63,6 +63,7 @@ UserLibraryFrame::UserLibraryFrame(ModuleKind module, BookKind kind, ModuleConte
     DBGridEh1 = new LibraryGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(m_model);
+    DBGridEh1->viewport()->installEventFilter(this);
     layout->addWidget(DBGridEh1, 1);
 
     auto *bottom = new QWidget(this);
@@ -414,6 +415,9 @@ UserLibrary::Fields UserLibraryFrame::typed() const
 
 bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // The viewport narrows when the vertical scroll bar comes.
+    if (watched == DBGridEh1->viewport() && event->type() == QEvent::Resize)
+        sizeColumns();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -444,14 +448,15 @@ void UserLibraryFrame::resizeEvent(QResizeEvent *event)
 
 void UserLibraryFrame::sizeColumns()
 {
-    const int width = DBGridEh1->width() - 57;
+    // Shares of what the row numbers and the scroll bar leave; the last column takes the rest.
+    const int width = DBGridEh1->viewport()->width();
     if (m_kind == BookKind::Word) {
         DBGridEh1->setColumnWidth(0, qRound(width * 0.35));
         DBGridEh1->setColumnWidth(1, qRound(width * 0.15));
-        DBGridEh1->setColumnWidth(2, qRound(width * 0.5));
+        DBGridEh1->setColumnWidth(2, width - qRound(width * 0.35) - qRound(width * 0.15));
     } else {
         DBGridEh1->setColumnWidth(0, qRound(width * 0.5));
-        DBGridEh1->setColumnWidth(1, qRound(width * 0.5));
+        DBGridEh1->setColumnWidth(1, width - qRound(width * 0.5));
     }
 }
 

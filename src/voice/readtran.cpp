@@ -353,10 +353,7 @@ void ReadTran::ConvertTimerTimer()
     if (m_left || !m_reading)
         return;
     OutputFolder::ensure(m_outPath);
-    const QString name = m_namer
-                             ? m_namer()
-                             : QStringLiteral("朗读") +
-                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString name = QStringLiteral("朗读") + m_ctx.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     m_mp3File = m_outPath + name + QStringLiteral(".mp3");
     m_converting = true;
     // Let go of the reading so that the file can be removed once it is converted.

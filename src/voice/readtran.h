@@ -102,8 +102,6 @@ public:
     QString recordingFile() const { return m_recordingFile; }
     QString mp3File() const { return m_mp3File; }
     static QString readingFile();
-    // Names the MP3 file of a reading; the default uses the date and time.
-    void setMp3Namer(std::function<QString()> namer) { m_namer = std::move(namer); }
 
     // Between the blocks of a long conversion (the frame lets the window repaint).
     void setProcessEvents(std::function<void()> process) { m_processEvents = std::move(process); }
@@ -165,6 +163,5 @@ private:
     QString m_outPath;
     QString m_recordingFile;
     QString m_mp3File;
-    std::function<QString()> m_namer;
     std::function<void()> m_processEvents;
 };

@@ -52,7 +52,8 @@ struct Places
     }
     LearnerFolder::Inputs inputs(bool named, bool writable) const
     {
-        return {program.path(), named, writable, home.path()};
+        return {program.path(), named, writable, home.path(),
+                QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC)};
     }
     QString learner() const { return home.path() + t("/Zorvani意大利语/"); }
 };
@@ -110,6 +111,9 @@ TEST(LearnerFolder, OldProgramFolderDataIsMovedOnce)
         EXPECT_EQ(read(places.learner() + name), read(places.program.path() + u'/' + name))
             << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(places.learner() + t(".moving")));
+    // The marker says where the files came from and when.
+    EXPECT_EQ(read(places.learner() + t(".moved-from-program-folder")),
+              (places.program.path() + QStringLiteral("/ 2026-03-01T08:30:00Z\n")).toUtf8());
 
     // The learner works on; the program folder's copy is never brought over again.
     write(places.learner() + t("data/u_Data.dat"), "my words and more");

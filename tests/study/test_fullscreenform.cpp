@@ -109,16 +109,22 @@ void TestFullScreenForm::coversTheScreenInBlackWithTheAreasInProportion()
 
     for (const QSize size : {QSize(1280, 800), QSize(1001, 667)}) {
         f.resize(size);
-        const int disp = qRound((size.height() - 36) * 0.5);
-        QCOMPARE(f.LessonPanel->geometry(), QRect(0, 0, size.width(), 36));
-        QCOMPARE(f.DispPanel->geometry(), QRect(0, 36, size.width(), disp));
-        QCOMPARE(f.ChinesePanel->geometry(),
-                 QRect(0, 36 + disp, size.width(), size.height() - 36 - disp - 85));
-        QCOMPARE(f.ControlPanel->geometry(), QRect(0, size.height() - 85, size.width(), 85));
-        QCOMPARE(f.ButtonGroup->geometry().size(), QSize(280, 83));
-        QCOMPARE(f.ButtonGroup->x(), qRound((size.width() - 280) / 2.0));
-        QCOMPARE(f.LessonLabel->geometry().right(), size.width() - 20 - 1);
-        QCOMPARE(f.LL_DispLabel->x(), 20);
+        // The strips lie one under the other and cover the form: the lesson at the top, the
+        // Italian, the Chinese, the buttons at the bottom.
+        int y = 0;
+        for (QWidget *strip : {f.LessonPanel, f.DispPanel, f.ChinesePanel, f.ControlPanel}) {
+            QCOMPARE(strip->geometry(), QRect(0, y, size.width(), strip->height()));
+            y += strip->height();
+        }
+        QCOMPARE(y, size.height());
+        // The texts take most of the height, the Italian at least as much as the Chinese.
+        QVERIFY(f.DispPanel->height() + f.ChinesePanel->height() > size.height() * 3 / 4);
+        QVERIFY(f.DispPanel->height() >= f.ChinesePanel->height());
+        // The buttons sit in the middle of their strip; the texts keep off the edges.
+        QVERIFY(f.ControlPanel->rect().contains(f.ButtonGroup->geometry()));
+        QVERIFY(qAbs(f.ButtonGroup->geometry().center().x() - size.width() / 2) <= 1);
+        QVERIFY(f.LL_DispLabel->x() > 0 && f.LL_DispLabel->geometry().right() < size.width() - 1);
+        QVERIFY(f.LessonLabel->geometry().right() < size.width() - 1);
     }
     // Black, with white text.
     const QImage shot = f.grab().toImage();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
@@ -109,11 +110,16 @@ void TestTextFrame01::browseShowsTheTextsAndSplitsTheGridInHalves()
 
     QVERIFY(f.SentenceGrid->model());
     QCOMPARE(f.SentenceGrid->model()->rowCount(), 3);
-    const int half = (f.SentenceGrid->width() - 57) / 2;
-    QCOMPARE(f.SentenceGrid->columnWidth(0), half);
-    QCOMPARE(f.SentenceGrid->columnWidth(1), half);
-    f.resize(1000, 700);
-    QTRY_COMPARE(f.SentenceGrid->columnWidth(0), (f.SentenceGrid->width() - 57) / 2);
+    // The sentence and its translation share the grid's width, before and after a resize.
+    for (const QSize size : {QSize(804, 626), QSize(1000, 700)}) {
+        f.resize(size);
+        QTest::qWait(1);
+        QTableView *grid = f.SentenceGrid;
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        const int used = grid->columnWidth(0) + grid->columnWidth(1);
+        QVERIFY(used <= grid->viewport()->width() && used >= grid->viewport()->width() - 2);
+        QVERIFY(qAbs(grid->columnWidth(0) - grid->columnWidth(1)) <= 1);
+    }
 
     f.NextButton->click();
     QCOMPARE(f.SentenceLabel->text(), QStringLiteral("Buongiorno!"));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -40,6 +41,8 @@ private slots:
     void cleanup();
 
     void browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow();
+    void gridColumnsFillTheGridWithoutScrollingSideways_data();
+    void gridColumnsFillTheGridWithoutScrollingSideways();
     void modeButtonsSwitchPagesAndSettingsControls();
     void userChangesOfTheSettingsAreWrittenRenderingIsNot();
     void followReadingTakesTheMainWindowKeys();
@@ -117,10 +120,6 @@ void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
     QCOMPARE(model->index(0, 0).data(Qt::FontRole).value<QFont>().family(), Fonts::foreign(10).family());
     QCOMPARE(model->index(0, 2).data(Qt::FontRole).value<QFont>().family(), Fonts::chinese(10).family());
     QCOMPARE(f.WordGrid->currentIndex().row(), 0);
-    // The columns share what the row numbers leave: 35 %, 15 %, 50 %.
-    const int width = f.WordGrid->width() - 57;
-    QCOMPARE(f.WordGrid->columnWidth(0), width * 35 / 100);
-    QCOMPARE(f.WordGrid->columnWidth(2), width * 50 / 100);
 
     QTest::mouseClick(f.NextButton, Qt::LeftButton);
     QCOMPARE(f.WordLabel->text(), QStringLiteral("w2"));
@@ -142,6 +141,45 @@ void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
     QVERIFY(!m_program->state.autoSpeak);
     QCOMPARE(f.PlayButton->text(), QStringLiteral("播放"));
     QVERIFY(f.SettingsPanel->isEnabled());
+}
+
+void TestWordFrame01::gridColumnsFillTheGridWithoutScrollingSideways_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("short lesson") << 4 << QSize(804, 626);
+    QTest::newRow("short lesson, wide window") << 4 << QSize(1200, 760);
+    // Enough rows for the vertical scroll bar to take its share of the width.
+    QTest::newRow("long lesson") << 60 << QSize(804, 626);
+    QTest::newRow("long lesson, narrow window") << 60 << QSize(700, 520);
+}
+
+void TestWordFrame01::gridColumnsFillTheGridWithoutScrollingSideways()
+{
+    QFETCH(int, words);
+    QFETCH(QSize, size);
+    m_book->addLesson(QStringLiteral("Long"), TestWordBook::numbered(words));
+    m_program->settings.writeString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                                    QStringLiteral("Long"));
+    open();
+    TWordFrame01 &f = *m_frame;
+    f.resize(size);
+    QTest::qWait(1);
+    QTableView *grid = f.WordGrid;
+    QCOMPARE(grid->model()->rowCount(), words);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    int used = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString header = grid->model()->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(grid->columnWidth(i) >= grid->fontMetrics().horizontalAdvance(header), qPrintable(header));
+        used += grid->columnWidth(i);
+    }
+    // No empty band at the right either.
+    QVERIFY2(used <= grid->viewport()->width() && used >= grid->viewport()->width() - 3,
+             qPrintable(QStringLiteral("%1 of %2").arg(used).arg(grid->viewport()->width())));
+    // The meaning takes the most room, the part of speech the least.
+    QVERIFY(grid->columnWidth(2) > grid->columnWidth(0));
+    QVERIFY(grid->columnWidth(0) > grid->columnWidth(1));
 }
 
 void TestWordFrame01::modeButtonsSwitchPagesAndSettingsControls()

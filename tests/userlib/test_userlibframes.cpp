@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -105,10 +106,13 @@ private slots:
         QCOMPARE(frame->sMemo1->toPlainText(), QStringLiteral("车站"));
         QVERIFY(frame->sBitBtn2->isEnabled());
 
-        // The columns share the grid as 35, 15 and 50 per cent of its width less 57.
-        const int width = frame->DBGridEh1->width() - 57;
-        QCOMPARE(frame->DBGridEh1->columnWidth(0), qRound(width * 0.35));
-        QCOMPARE(frame->DBGridEh1->columnWidth(1), qRound(width * 0.15));
+        // The columns fill the grid, nothing scrolls sideways, the meaning takes the most room.
+        QTableView *grid = frame->DBGridEh1;
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        const int used = grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2);
+        QVERIFY2(used <= grid->viewport()->width() && used >= grid->viewport()->width() - 2,
+                 qPrintable(QStringLiteral("%1 of %2").arg(used).arg(grid->viewport()->width())));
+        QVERIFY(grid->columnWidth(2) > grid->columnWidth(0) && grid->columnWidth(0) > grid->columnWidth(1));
     }
 
     void enterMovesThroughTheFieldsToSaveAndGiveUpLeavesNoRow()

@@ -157,9 +157,10 @@ TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
     for (const bool convert : {true, false}) {
         SCOPED_TRACE(convert);
         play.log.clear();
+        // The file is named by the moment it is made.
+        const QTime at(8, 30, convert ? 5 : 6);
+        program.context.now = [at] { return QDateTime(QDate(2026, 3, 1), at); };
         auto logic = started();
-        logic->setMp3Namer(
-            [convert] { return convert ? QStringLiteral("reading") : QStringLiteral("never"); });
         logic->convertClicked(convert);
         logic->startReading(t("Buongiorno a tutti, oggi parliamo della città."), QString());
         EXPECT_TRUE(program.state.autoSpeak);
@@ -174,8 +175,8 @@ TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
         program.clock.advance(ReadTran::kConvertDelayMs);
         EXPECT_FALSE(logic->isReading());
         EXPECT_FALSE(program.state.autoSpeak);
-        const QString mp3 = program.folder() +
-                            (convert ? QStringLiteral("out/reading.mp3") : QStringLiteral("out/never.mp3"));
+        const QString mp3 = program.folder() + QStringLiteral("out/朗读20260301-08300") +
+                            QString::number(at.second()) + QStringLiteral(".mp3");
         EXPECT_EQ(QFileInfo::exists(mp3), convert);
         EXPECT_EQ(logic->notice(),
                   convert ? t("MP3文件已生成：") + QDir::toNativeSeparators(mp3) : QString());
@@ -192,8 +193,8 @@ TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
 
 TEST_F(ReadTranTest, StoppingEndsTheReadingWithoutAFile)
 {
+    program.context.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(8, 30, 5)); };
     auto logic = started();
-    logic->setMp3Namer([] { return QStringLiteral("stopped"); });
     logic->convertClicked(true);
     logic->startReading(QString(), QString());
     EXPECT_FALSE(logic->isReading()) << "nothing to read";
@@ -204,7 +205,8 @@ TEST_F(ReadTranTest, StoppingEndsTheReadingWithoutAFile)
     EXPECT_FALSE(program.state.autoSpeak);
     EXPECT_FALSE(logic->isReading());
     program.clock.advance(1000);
-    EXPECT_FALSE(QFileInfo::exists(program.folder() + QStringLiteral("out/stopped.mp3")));
+    EXPECT_FALSE(
+        QDir(program.folder() + QStringLiteral("out")).exists(QStringLiteral("朗读20260301-083005.mp3")));
 }
 
 TEST(ReadTranText, TextFilesAreReadInUtf8OrTheChineseCodePage)

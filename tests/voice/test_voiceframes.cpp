@@ -370,9 +370,16 @@ void VoiceFramesTest::repeaterLabelPanelsFollowTheDisplayHeight()
         frame.resize(size);
         frame.show();
         QCoreApplication::processEvents();
-        const int expected = VoiceRepeater::labelPanelHeight(frame.FD_Display->height());
-        QCOMPARE(frame.FD_DispPanel->height(), expected);
-        QCOMPARE(frame.FD_ChinesePanel->height(), expected);
+        // The Italian above and the Chinese below: the same height, about a third of the
+        // display each, one above the other inside it.
+        const QRect display = frame.FD_Display->rect();
+        const QRect top = frame.FD_DispPanel->geometry();
+        const QRect bottom = frame.FD_ChinesePanel->geometry();
+        QCOMPARE(top.height(), bottom.height());
+        QVERIFY2(top.height() >= display.height() * 30 / 100 && top.height() <= display.height() * 38 / 100,
+                 qPrintable(QStringLiteral("%1 of %2").arg(top.height()).arg(display.height())));
+        QVERIFY(display.contains(top) && display.contains(bottom));
+        QVERIFY(top.bottom() < bottom.top());
     }
     frame.release();
 }

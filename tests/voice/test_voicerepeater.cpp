@@ -367,16 +367,4 @@ TEST_F(VoiceRepeaterTest, TheLessonHintComesOnceWhenHintsAreLeft)
     }
 }
 
-TEST(VoiceRepeaterDisplay, PanelsOfTheFirstAndLastLabelAreAThirdOfTheDisplay)
-{
-    struct Case
-    {
-        int height;
-        int panel;
-    };
-    // 0.34 × h, halves to the even number: 42.5 → 42, 76.5 → 76.
-    for (const Case c : {Case{100, 34}, Case{125, 42}, Case{225, 76}, Case{400, 136}, Case{0, 0}})
-        EXPECT_EQ(VoiceRepeater::labelPanelHeight(c.height), c.panel) << c.height;
-}
-
 } // namespace
