@@ -8,6 +8,8 @@
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "review/reviewstore.h"
+#include "review/walltime.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
@@ -94,6 +96,8 @@ int main(int argc, char *argv[])
     const FieldCodec codec(&settings);
     AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec, &soundPlay, &recorder};
     context.playEffect = [&soundPlay](int player, const QString &file) { EffectSound::play(soundPlay, player, file); };
+    ReviewStore reviews(databases, WallTime::system(), DbName::UserData);
+    context.reviews = &reviews;
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);

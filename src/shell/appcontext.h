@@ -10,6 +10,7 @@ class Databases;
 class FieldCodec;
 class IniFile;
 class Messenger;
+class ReviewStore;
 class SoundPlay;
 class SoundRecorder;
 
@@ -38,4 +39,7 @@ struct AppContext
     SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
+    // The review log and the memory state of every studied item; null in tests that do not
+    // need it.
+    ReviewStore *reviews = nullptr;
 };

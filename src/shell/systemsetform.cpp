@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
+#include "settings/reviewkeys.h"
 #include "settings/settingskeys.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -35,7 +37,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
 {
     setObjectName(QStringLiteral("SystemSetForm"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 491);
+    setFixedSize(444, 600);
     setFont(Fonts::chinese(14));
 
     auto *layout = new QVBoxLayout(this);
@@ -87,6 +89,23 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
         grid->setColumnStretch(1, 1);
         layout->addWidget(box);
     }
+
+    auto *plan = new QGroupBox(QStringLiteral("复习计划"), this);
+    auto *planGrid = new QGridLayout(plan);
+    m_retention = new QSpinBox(plan);
+    m_retention->setObjectName(QStringLiteral("DesiredRetention"));
+    m_retention->setRange(70, 97);
+    m_retention->setSuffix(QStringLiteral(" %"));
+    m_retention->setToolTip(QStringLiteral("复习时希望还记得的比例：越高复习越勤"));
+    m_newWords = new QSpinBox(plan);
+    m_newWords->setObjectName(QStringLiteral("NewWordsPerDay"));
+    m_newWords->setRange(0, 200);
+    planGrid->addWidget(new QLabel(QStringLiteral("期望记住率："), plan), 0, 0);
+    planGrid->addWidget(m_retention, 0, 1);
+    planGrid->addWidget(new QLabel(QStringLiteral("每日新词数："), plan), 1, 0);
+    planGrid->addWidget(m_newWords, 1, 1);
+    planGrid->setColumnStretch(1, 1);
+    layout->addWidget(plan);
     layout->addStretch();
 
     auto *ok = new QPushButton(QStringLiteral("确 定"), this);
@@ -105,6 +124,8 @@ void TSystemSetForm::prepare()
     const int tempo = m_settings.read(Keys::SystemSet::Tempo);
     for (QSlider *slider : m_speed)
         slider->setValue(tempo);
+    m_retention->setValue(m_settings.read(Keys::SystemSet::DesiredRetention));
+    m_newWords->setValue(m_settings.read(Keys::SystemSet::NewWordsPerDay));
     m_cancel->setFocus();
 }
 
@@ -129,6 +150,13 @@ void TSystemSetForm::playSample(int group)
     const QString file = ProgramFolder::file(QString::fromLatin1(kSampleFiles[group]));
     if (QFileInfo(file).isFile() && m_soundPlay->LoadFile(kSamplePlayer, file))
         m_soundPlay->Play(kSamplePlayer);
+}
+
+void TSystemSetForm::accept()
+{
+    m_settings.write(Keys::SystemSet::DesiredRetention, m_retention->value());
+    m_settings.write(Keys::SystemSet::NewWordsPerDay, m_newWords->value());
+    QDialog::accept();
 }
 
 void TSystemSetForm::done(int result)

@@ -5,10 +5,13 @@
 class IniFile;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class SoundPlay;
 
 // "系统设置": how the program speaks the two languages, with a sample of each at a chosen
-// speed. It stores nothing; every showing starts from "SystemSet"/"Tempo".
+// speed, and the review plan. The voices store nothing; every showing starts from
+// "SystemSet"/"Tempo". The review plan (desired retention, new words per day) is stored when
+// the learner confirms.
 class TSystemSetForm : public QDialog
 {
     Q_OBJECT
@@ -26,9 +29,12 @@ public:
     QSlider *chineseSpeed() const { return m_speed[1]; }
     QPushButton *foreignTest() const { return m_test[0]; }
     QPushButton *chineseTest() const { return m_test[1]; }
+    QSpinBox *retention() const { return m_retention; }
+    QSpinBox *newWordsPerDay() const { return m_newWords; }
 
 protected:
     void done(int result) override;
+    void accept() override;
 
 private:
     void playSample(int group);
@@ -38,4 +44,6 @@ private:
     QSlider *m_speed[2];
     QPushButton *m_test[2];
     QPushButton *m_cancel;
+    QSpinBox *m_retention;
+    QSpinBox *m_newWords;
 };

@@ -10,6 +10,7 @@
 #include "settings/settingskeys.h"
 #include "shell/appcontext.h"
 #include "shell/messenger.h"
+#include "study/studyanswers.h"
 
 #include <QDateTime>
 
@@ -616,6 +617,8 @@ void WordMemorising::afterScroll()
         m_playback.speakAfter(10);
         break;
     case Spelling:
+        // A requeue also brings the next question.
+        m_questionMs = m_ctx.clock.nowMs();
         if (m_requeueing)
             return;
         m_view.result = NoResult;
@@ -789,6 +792,8 @@ void WordMemorising::Timer_JSTimer()
     const int left = m_countdownLength - seconds;
     if (left < 0) {
         stopCountdown();
+        if (const WordRecord *record = m_set.current())
+            recordStudyAnswer(m_ctx, *record, ReviewMode::WordByWord, {false, false, 0, 0});
         m_view.buttonPage = OnlyNext;
         m_view.prompt = kReadAloudPrompt;
         speakNow();
@@ -805,6 +810,7 @@ void WordMemorising::pressRemember()
         return;
     m_view.buttonPage = AskCorrect;
     m_view.prompt = kConfirmPrompt;
+    m_rememberMs = int(m_ctx.clock.nowMs() - m_countdownStart);
     stopCountdown();
     showAll(m_view.wordByWord);
     speakNow();
@@ -815,6 +821,7 @@ void WordMemorising::pressForgot()
 {
     if (m_view.page != WordByWord || m_set.isEmpty())
         return;
+    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::WordByWord, {false, false, 0, 0});
     m_view.buttonPage = OnlyNext;
     m_view.prompt = kReadAloudPrompt;
     stopCountdown();
@@ -841,6 +848,7 @@ void WordMemorising::pressCorrect()
 {
     if (m_view.page != WordByWord || m_set.isEmpty())
         return;
+    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::WordByWord, {true, false, m_rememberMs, 0});
     if (m_set.rowCount() < 2) {
         m_view.wordByWord.done = kDone + QString::number(m_set.total());
         lessonFinished(
@@ -859,6 +867,7 @@ void WordMemorising::pressWrong()
 {
     if (m_view.page != WordByWord || m_set.isEmpty())
         return;
+    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::WordByWord, {false, false, m_rememberMs, 0});
     m_view.buttonPage = OnlyNext;
     m_view.prompt = kReadAloudPrompt;
     speakNow();
@@ -900,6 +909,8 @@ void WordMemorising::spellingEnter()
     const bool right = record->danCi && answerMatches(answer, *record->danCi);
     m_view.result = right ? Tick : Cross;
     m_lastAnswerRight = right;
+    recordStudyAnswer(m_ctx, *record, ReviewMode::Spelling,
+                      {right, false, int(m_ctx.clock.nowMs() - m_questionMs), int(answer.size())});
     if (m_ctx.soundPlay && m_ctx.settings.read(Keys::SystemSet::Sound_TS))
         EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     showAll(m_view.spelling);

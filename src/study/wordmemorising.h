@@ -290,6 +290,8 @@ private:
     int m_intervalValue = 2;
     QStringList m_wordList;
     qint64 m_countdownStart = 0;
+    qint64 m_questionMs = 0; // when the current spelling question appeared
+    int m_rememberMs = 0;    // "记 得" came this long after the word appeared
     int m_countdownLength = 15;
     bool m_lastAnswerRight = false;
     int m_lastGridRow = 0;

@@ -8,6 +8,7 @@
 #include "settings/settingskeys.h"
 #include "shell/appcontext.h"
 #include "shell/messenger.h"
+#include "study/studyanswers.h"
 
 #include <QDateTime>
 
@@ -401,12 +402,14 @@ void WordReview::afterScroll()
         if (m_busy || m_set.isEmpty())
             break;
         updateDone(m_view.recall.done);
+        m_questionMs = m_ctx.clock.nowMs();
         m_revealCount = 0;
         m_view.recall.prompt = kRecallPrompt;
         m_view.recall.buttons = NoButtons;
         m_playback.PlayRecordSound(SoundKind::Foreign, false, m_view.speed);
         break;
     case Dictation:
+        m_questionMs = m_ctx.clock.nowMs();
         if (m_requeueing || m_set.isEmpty())
             break;
         fillDictation();
@@ -505,6 +508,8 @@ void WordReview::pressCorrect()
 {
     if (m_view.page != Recall || m_set.isEmpty() || m_view.recall.buttons != Judge)
         return;
+    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::Recall,
+                      {true, false, int(m_ctx.clock.nowMs() - m_questionMs), 0});
     if (m_set.rowCount() < 2) {
         m_view.recall.done = kDone + QString::number(m_set.total());
         lessonFinished(
@@ -522,6 +527,7 @@ void WordReview::pressWrong()
 {
     if (m_view.page != Recall || m_set.isEmpty() || m_view.recall.buttons != Judge)
         return;
+    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::Recall, {false, false, 0, 0});
     m_view.recall.prompt = kReadAloudPrompt;
     m_view.recall.buttons = OnlyNext;
     m_playback.speakAfter(kSpeakMs);
@@ -558,6 +564,7 @@ void WordReview::Timer_ABCDTimer()
     const int v = m_queue.first();
     m_questionRow = v;
     m_set.moveTo(v);
+    m_questionMs = m_ctx.clock.nowMs();
     ChooseView &c = m_view.choose;
     const WordRecord *record = m_set.current();
     if (c.variant == ChooseMeaning) {
@@ -604,6 +611,9 @@ void WordReview::chooseOption(int index)
     c.results = {};
     m_answerOpen = false;
     const bool right = index == m_correctOption;
+    if (const WordRecord *record = m_set.current())
+        recordStudyAnswer(m_ctx, *record, ReviewMode::ListenChoose,
+                          {right, false, int(m_ctx.clock.nowMs() - m_questionMs), 0});
     if (right) {
         c.results[std::size_t(index)] = Tick;
         c.correct = QString::number(++m_correctCount);
@@ -701,6 +711,8 @@ void WordReview::dictationEnter()
     const bool right = record->danCi && answerMatches(d.input, *record->danCi);
     d.result = right ? Tick : Cross;
     m_lastAnswerRight = right;
+    recordStudyAnswer(m_ctx, *record, ReviewMode::Dictation,
+                      {right, false, int(m_ctx.clock.nowMs() - m_questionMs), int(d.input.trimmed().size())});
     playAnswerSound(right);
     d.showWord = d.showPhonetic = d.showMeaning = true;
 

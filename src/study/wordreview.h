@@ -277,6 +277,7 @@ private:
     int m_correctCount = 0;
     int m_wrongCount = 0;
     bool m_lastAnswerRight = false;
+    qint64 m_questionMs = 0; // when the current question was asked
     QRandomGenerator m_random;
     std::function<bool(const QString &, const QString &)> m_okCancel;
 };
