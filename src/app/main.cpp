@@ -11,6 +11,7 @@
 #include "review/reviewstore.h"
 #include "review/walltime.h"
 #include "settings/inifile.h"
+#include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QTextStream>
 
 namespace {
 
@@ -54,21 +56,39 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
 
     QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("An Italian course for Chinese-speaking learners.\n\n"
+                       "Where files live:\n"
+                       "  The program folder holds the course databases, sounds, MuteData and Help. It is\n"
+                       "  <prefix>/share/zorvani for an installed program, else the executable's folder.\n"
+                       "  The learner's folder holds Config.ini, data/u_Data.dat, data/TempDB.dat,\n"
+                       "  data/WZStrList.dat, Temp, Backup and the default MP3 output folder. It is\n"
+                       "  $XDG_DATA_HOME/Zorvani意大利语 (normally ~/.local/share/Zorvani意大利语).\n"
+                       "  Portable use: a writable program folder that holds a Config.ini keeps everything\n"
+                       "  there, and so does a folder named with --program-folder or ZORVANI_HOME.\n"
+                       "  On the first start a learner's files found in the program folder are copied to\n"
+                       "  the learner's folder, checked, and used from there."));
     options.addHelpOption();
-    const QCommandLineOption folderOption(QStringLiteral("program-folder"),
-                                          QStringLiteral("Use another program folder."),
-                                          QStringLiteral("folder"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("program-folder"),
+        QStringLiteral("Use another program folder, with everything in it."), QStringLiteral("folder"));
     options.addOption(folderOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check-start"),
+        QStringLiteral("Start as usual without the opening window, print where files live, and quit."));
+    options.addOption(checkOption);
     options.process(app);
     if (options.isSet(folderOption))
         ProgramFolder::setPath(options.value(folderOption));
+    const bool checkOnly = options.isSet(checkOption);
 
+    const LearnerFolder::Outcome places = LearnerFolder::prepare();
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::chinese(14));
 
     // What the start-up window prepares, in this order: the settings, the skin, the audio
     // services, the voice-name database, the work folder.
-    IniFile settings(ProgramFolder::file(QStringLiteral("Config.ini")));
+    IniFile settings(LearnerFolder::configFile());
     Skin::instance().apply(settings.read(Keys::SystemSet::SkinColor));
 
     Clock &clock = Clock::system();
@@ -92,21 +112,41 @@ int main(int argc, char *argv[])
     Databases databases;
     CourseCatalogue catalogue(databases, messenger, CourseSecrets::coursePassword(&settings));
     catalogue.bindVoiceNames();
-    emptyTempFolder(ProgramFolder::file(QStringLiteral("Temp")));
+    emptyTempFolder(LearnerFolder::tempFolder());
     const FieldCodec codec(&settings);
-    AppContext context{settings, clock, messenger, state, &databases, &catalogue, &codec, &soundPlay, &recorder};
-    context.playEffect = [&soundPlay](int player, const QString &file) { EffectSound::play(soundPlay, player, file); };
+    AppContext context{settings,   clock,  messenger,  state,    &databases,
+                       &catalogue, &codec, &soundPlay, &recorder};
+    context.playEffect = [&soundPlay](int player, const QString &file) {
+        EffectSound::play(soundPlay, player, file);
+    };
     ReviewStore reviews(databases, WallTime::system(), DbName::UserData);
     context.reviews = &reviews;
 
+    if (!places.problem.isEmpty())
+        messenger.inform(Product::hintTitle(),
+                         places.problem +
+                             QStringLiteral("\n本次仍使用程序文件夹中的学习资料，下次启动时再试。"),
+                         Messenger::Icon::Warning);
+
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
-    if (aboutForm.showModalOver(nullptr) != QDialog::Accepted)
+    if (!checkOnly && aboutForm.showModalOver(nullptr) != QDialog::Accepted)
         return 0;
 
     TMainForm mainForm(context, &aboutForm);
     messenger.setParent(&mainForm);
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
+    if (checkOnly) {
+        // The whole start has run; say where everything is and leave once the window is up.
+        QTextStream out(stdout);
+        out << "program folder: " << ProgramFolder::path() << "\n"
+            << "learner's folder: " << LearnerFolder::path() << "\n"
+            << "settings: " << settings.fileName() << "\n";
+        out.flush();
+        // exit, not quit: quit would ask the main window, which asks the learner.
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }

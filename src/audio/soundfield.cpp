@@ -1,14 +1,14 @@
 #include "soundfield.h"
 
 #include "playback.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 QString soundFieldFile()
 {
-    return ProgramFolder::file(QStringLiteral("Temp\\Sound.mp3"));
+    return LearnerFolder::locate(QStringLiteral("Temp\\Sound.mp3"));
 }
 
 namespace {

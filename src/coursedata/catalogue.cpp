@@ -1,6 +1,6 @@
 #include "catalogue.h"
 
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "shell/messenger.h"
 
 #include <QFileInfo>
@@ -41,7 +41,7 @@ void CourseCatalogue::bindCourseDatabases()
     for (const Entry &entry : fixedEntries()) {
         if (entry.name == DbName::VoicesName)
             continue;
-        m_databases.bind(entry.name, ProgramFolder::file(entry.file),
+        m_databases.bind(entry.name, LearnerFolder::locate(entry.file),
                          entry.encrypted ? m_password : QByteArray());
     }
 }
@@ -50,7 +50,7 @@ void CourseCatalogue::bindVoiceNames()
 {
     for (const Entry &entry : fixedEntries()) {
         if (entry.name == DbName::VoicesName)
-            m_databases.bind(entry.name, ProgramFolder::file(entry.file), m_password);
+            m_databases.bind(entry.name, LearnerFolder::locate(entry.file), m_password);
     }
 }
 
@@ -93,7 +93,7 @@ DbStatus CourseCatalogue::OpenSelectBook_DBFile(BookKind kind, const QString &bo
     if (fileName.isEmpty())
         reportMissingBook(bookName);
 
-    const QString path = ProgramFolder::file(bookFolder(kind) + u'\\' + fileName);
+    const QString path = LearnerFolder::locate(bookFolder(kind) + u'\\' + fileName);
     if (!QFileInfo(path).isFile()) {
         reportMissingBook(bookName);
         return {};

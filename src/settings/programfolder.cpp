@@ -32,13 +32,27 @@ QString path()
     if (!env.isEmpty())
         return withSlash(QDir(env).absolutePath());
     if (QCoreApplication::instance())
-        return withSlash(QCoreApplication::applicationDirPath());
+        return forExecutable(QCoreApplication::applicationDirPath());
     return withSlash(QDir::currentPath()); // no application object: only in small tools
 }
 
 void setPath(const QString &folder)
 {
     overridePath() = folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath());
+}
+
+bool isOverridden()
+{
+    return !overridePath().isEmpty() || !qEnvironmentVariableIsEmpty("ZORVANI_HOME");
+}
+
+QString forExecutable(const QString &executableFolder)
+{
+    // Relative to the executable, so an unpacked package runs from wherever it lies.
+    const QString installed = QDir(executableFolder).filePath(QStringLiteral(ZV_INSTALLED_DATA_RELATIVE));
+    if (QFileInfo(installed + QStringLiteral("/data")).isDir())
+        return withSlash(QDir::cleanPath(installed));
+    return withSlash(executableFolder);
 }
 
 QString resolve(const QString &base, const QString &relative)

@@ -1,8 +1,8 @@
 #include "settingskeys.h"
 
-#include "programfolder.h"
+#include "learnerfolder.h"
 
 QString defaultBackupPath()
 {
-    return ProgramFolder::path() + u"Backup";
+    return LearnerFolder::backupFolder();
 }

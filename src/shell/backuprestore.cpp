@@ -6,7 +6,7 @@
 #include "coursedata/database.h"
 #include "messenger.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ BackupRestore::BackupRestore(AppContext &context)
 QString BackupRestore::backupFolder() const
 {
     const QString stored = m_ctx.settings.read(Keys::SystemSet::BackupPath);
-    return stored.isEmpty() ? ProgramFolder::path() + QStringLiteral("Backup") : stored;
+    return stored.isEmpty() ? LearnerFolder::backupFolder() : stored;
 }
 
 QString BackupRestore::defaultFileName(const QDate &date)
@@ -67,7 +67,7 @@ QString BackupRestore::collisionName(const QString &path)
 
 QString BackupRestore::userDatabaseFile() const
 {
-    return ProgramFolder::file(QStringLiteral("Data/u_Data.dat"));
+    return LearnerFolder::locate(QStringLiteral("Data/u_Data.dat"));
 }
 
 QString BackupRestore::safetyCopyFile() const

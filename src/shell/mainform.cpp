@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -787,6 +788,8 @@ void TMainForm::Backups_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore backup(m_ctx);
+    // A new learner has no backup folder yet; without it the dialog would open elsewhere.
+    QDir().mkpath(backup.backupFolder());
     const QString file =
         askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
                     backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
@@ -798,6 +801,7 @@ void TMainForm::Restore_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore restore(m_ctx);
+    QDir().mkpath(restore.backupFolder());
     const QString file = askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), restore.backupFolder());
     if (!file.isEmpty())
         restore.restore(file);

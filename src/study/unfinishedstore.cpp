@@ -3,7 +3,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "shell/messenger.h"
 
 #include <QFile>
@@ -164,7 +164,7 @@ bool UnfinishedStore::restore(const QString &memoryTable)
 
 QString UnfinishedStore::queueFile()
 {
-    return ProgramFolder::file(QStringLiteral("data\\WZStrList.dat"));
+    return LearnerFolder::locate(QStringLiteral("data\\WZStrList.dat"));
 }
 
 bool UnfinishedStore::writeQueue(const QList<int> &rows) const

@@ -6,6 +6,7 @@
 #include "coursedata/catalogue.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
+#include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/appcontext.h"
@@ -58,7 +59,7 @@ Mp3Maker::~Mp3Maker()
 
 QString Mp3Maker::handOverFile()
 {
-    return ProgramFolder::file(QStringLiteral("temp\\Temp_File.mp3"));
+    return LearnerFolder::locate(QStringLiteral("temp\\Temp_File.mp3"));
 }
 
 QString Mp3Maker::silenceFile(int seconds)

@@ -1,6 +1,7 @@
 #include "outdirpath.h"
 
 #include "settings/inifile.h"
+#include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace OutputFolder {
 
 QString defaultPath()
 {
-    return withSeparator(QDir::homePath() + QStringLiteral("/Zorvani意大利语MP3"));
+    return withSeparator(LearnerFolder::mp3OutputDefault());
 }
 
 QString fromSetting(const QString &stored)

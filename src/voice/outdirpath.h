@@ -7,7 +7,7 @@ class IniFile;
 // The output folder of the MP3 maker and of reading and translation ("VoiceOut"/"OutPath").
 //
 // The course was made for Windows, whose default is "C:\Zorvani意大利语MP3"; here the
-// default is the folder "Zorvani意大利语MP3" in the learner's home folder, and a stored
+// default is the folder "Zorvani意大利语MP3" in the learner's folder, and a stored
 // drive-letter path (a settings file brought over from Windows) falls back to it. A
 // folder path is always kept with a trailing '/'.
 namespace OutputFolder {

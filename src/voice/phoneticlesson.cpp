@@ -3,7 +3,7 @@
 #include "audio/playback.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "shell/appcontext.h"
 
 #include <QFile>
@@ -40,7 +40,7 @@ const QList<PhoneticLesson::ChartRow> &PhoneticLesson::chart()
 
 QString PhoneticLesson::sampleFile()
 {
-    return ProgramFolder::file(QStringLiteral("Temp\\Word.MP3"));
+    return LearnerFolder::locate(QStringLiteral("Temp\\Word.MP3"));
 }
 
 PhoneticLesson::PhoneticLesson(AppContext &context, SoundPlay &play, SoundRecorder &recorder, QObject *parent)

@@ -4,7 +4,7 @@
 #include "audio/playback.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
-#include "settings/programfolder.h"
+#include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/appcontext.h"
 #include "shell/messenger.h"
@@ -111,7 +111,7 @@ QString ReadTran::readTextFile(const QString &path, bool *ok)
 
 QString ReadTran::readingFile()
 {
-    return ProgramFolder::file(QStringLiteral("Temp\\Reading.wav"));
+    return LearnerFolder::locate(QStringLiteral("Temp\\Reading.wav"));
 }
 
 void ReadTran::start()

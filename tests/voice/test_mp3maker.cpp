@@ -1,5 +1,6 @@
 #include "audio/decoder.h"
 #include "mp3makerfixture.h"
+#include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "voice/lrcfile.h"
 #include "voice/mp3maker.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +91,17 @@ TEST(Mp3MakerFiles, NamesFromTheCourseStayInsideTheOutputFolder)
     for (const auto &[name, part] : cases)
         EXPECT_EQ(Mp3Maker::fileNamePart(t(name)), t(part)) << name;
 
+    // The default lies in the learner's folder, here the named program folder.
+    QTemporaryDir program;
+    ProgramFolder::setPath(program.path());
     EXPECT_EQ(OutputFolder::fromSetting(t("C:\\Zorvani意大利语MP3")),
-              QDir::homePath() + t("/Zorvani意大利语MP3/"));
+              program.path() + t("/Zorvani意大利语MP3/"));
     EXPECT_EQ(OutputFolder::fromSetting(t("C:\\Zorvani意大利语MP3\\")), OutputFolder::defaultPath());
     EXPECT_EQ(OutputFolder::fromSetting(QString()), OutputFolder::defaultPath());
     EXPECT_EQ(OutputFolder::fromSetting(t("/tmp/out")), t("/tmp/out/"));
     EXPECT_EQ(OutputFolder::folderOfBox(t("/tmp/out/")), t("/tmp/out"));
     EXPECT_EQ(OutputFolder::folderOfBox(t("/tmp")), t("/"));
+    ProgramFolder::setPath({});
 }
 
 class Mp3MakerTest : public ::testing::Test
