@@ -262,7 +262,8 @@ public:
             return QStringLiteral("no sound in the file");
         m_rate = info.samplerate;
         m_channels = info.channels;
-        m_total = info.frames;
+        // libsndfile gives an unknown length (a FLAC that says 0) as its largest count.
+        m_total = info.frames == SF_COUNT_MAX ? -1 : info.frames;
         return {};
     }
 
@@ -373,8 +374,14 @@ DecodedSound AudioDecoder::decode(const QByteArray &bytes)
     }
     result.pcm.sampleRate = decoder.sampleRate();
     result.pcm.channels = decoder.channels();
-    if (decoder.totalFrames() > 0)
-        result.pcm.samples.reserve(std::size_t(decoder.totalFrames() * decoder.channels()));
+    // A header's length is a claim: a FLAC may say 0 (unknown, which libsndfile gives as
+    // the largest count) or 2^36 samples. Room is made from it only up to a few minutes'
+    // worth; beyond that the samples grow as they are decoded.
+    constexpr std::int64_t kMaxReservedSamples = 16 * 1024 * 1024;
+    const std::int64_t frames = decoder.totalFrames();
+    if (frames > 0 && frames <= kMaxReservedSamples)
+        result.pcm.samples.reserve(
+            std::size_t(std::min<std::int64_t>(frames * decoder.channels(), kMaxReservedSamples)));
     while (decoder.read(16384, result.pcm.samples) > 0) {
     }
     if (result.pcm.isEmpty())

@@ -7,9 +7,15 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Excel keeps a format code to 255 characters and a number to 30 decimals; a longer code
+// or more places come from a broken (or hostile) file and are not worth a cell's time.
+constexpr int kMaxCodeChars = 255;
+constexpr int kMaxDecimals = 30;
 
 // Splits a format code into its sections at the ';' that are not quoted or escaped.
 QStringList sections(const QString &code)
@@ -301,13 +307,14 @@ QString formatNumber(double value, const QString &section, bool negativeSection)
     if (exponent >= 0) {
         const QString mantissa = pattern.left(exponent);
         const int dot = int(mantissa.indexOf(u'.'));
-        const int decimals = dot < 0 ? 0 : int(mantissa.size()) - dot - 1;
+        const int decimals = std::min(kMaxDecimals, dot < 0 ? 0 : int(mantissa.size()) - dot - 1);
         number = QString::number(v, 'E', decimals);
     } else {
         const int dot = int(pattern.indexOf(u'.'));
         const QString integerPart = dot < 0 ? pattern : pattern.left(dot);
         const QString fraction = dot < 0 ? QString() : pattern.mid(dot + 1);
-        const int decimals = int(fraction.count(u'0') + fraction.count(u'#') + fraction.count(u'?'));
+        const int decimals =
+            std::min(kMaxDecimals, int(fraction.count(u'0') + fraction.count(u'#') + fraction.count(u'?')));
         // Commas after the last digit scale by a thousand each.
         int scale = 0;
         QString trimmed = integerPart;
@@ -318,7 +325,7 @@ QString formatNumber(double value, const QString &section, bool negativeSection)
         v /= std::pow(1000.0, scale);
         number = QString::number(v, 'f', decimals);
         // Optional decimals (#) drop their trailing zeros.
-        const int required = int(fraction.count(u'0'));
+        const int required = std::min(decimals, int(fraction.count(u'0')));
         if (decimals > required && number.contains(u'.')) {
             while (number.endsWith(u'0') && number.size() - number.indexOf(u'.') - 1 > required)
                 number.chop(1);
@@ -398,7 +405,8 @@ QString builtinCode(int id)
 
 bool isDateCode(const QString &code)
 {
-    if (code.isEmpty() || code.startsWith(QStringLiteral("General"), Qt::CaseInsensitive))
+    if (code.isEmpty() || code.size() > kMaxCodeChars ||
+        code.startsWith(QStringLiteral("General"), Qt::CaseInsensitive))
         return false;
     return isDateSection(sections(code).first());
 }
@@ -414,6 +422,8 @@ QString general(double value)
 
 SheetCell number(double value, const QString &code, bool date1904)
 {
+    if (code.size() > kMaxCodeChars)
+        return {SheetCell::Type::Number, general(value)};
     const QStringList parts = sections(code);
     QString section = parts.first();
     bool negativeSection = false;

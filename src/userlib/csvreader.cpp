@@ -24,8 +24,7 @@ public:
             return false;
         }
         sheet->name = m_name;
-        parseCsv(m_text, sheet);
-        if (!sheet->finish()) {
+        if (!parseCsv(m_text, sheet) || !sheet->finish()) {
             *error = SpreadsheetError::of(SpreadsheetError::Kind::TooLarge);
             return false;
         }
@@ -91,7 +90,7 @@ bool decodeCsvText(const QByteArray &bytes, QString *text)
     return !gbk.hasError();
 }
 
-void parseCsv(const QString &text, Sheet *sheet)
+bool parseCsv(const QString &text, Sheet *sheet)
 {
     const QChar separator = separatorOf(text);
     int row = 0;
@@ -100,14 +99,17 @@ void parseCsv(const QString &text, Sheet *sheet)
     bool quoted = false;
     bool wasQuoted = false;
     auto endField = [&] {
-        sheet->put(row, column, SheetCell::ofText(field));
+        const bool fits = sheet->put(row, column, SheetCell::ofText(field));
         field.clear();
         wasQuoted = false;
         ++column;
+        return fits;
     };
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
+        if (field.size() > Sheet::kMaxCellChars)
+            return sheet->put(row, column, SheetCell::ofText(field));
         if (quoted) {
             if (c == u'"') {
                 if (i + 1 < n && text.at(i + 1) == u'"') {
@@ -124,11 +126,13 @@ void parseCsv(const QString &text, Sheet *sheet)
         if (c == u'"' && field.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
         } else if (c == separator) {
-            endField();
+            if (!endField())
+                return false;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
-            endField();
+            if (!endField())
+                return false;
             ++row;
             column = 0;
         } else {
@@ -136,7 +140,8 @@ void parseCsv(const QString &text, Sheet *sheet)
         }
     }
     if (!field.isEmpty() || column > 0)
-        endField();
+        return endField();
+    return true;
 }
 
 std::unique_ptr<Workbook> openCsv(const QString &path, SpreadsheetError *error)
@@ -146,7 +151,7 @@ std::unique_ptr<Workbook> openCsv(const QString &path, SpreadsheetError *error)
         *error = SpreadsheetError::of(SpreadsheetError::Kind::Missing);
         return nullptr;
     }
-    if (file.size() > 256 * 1024 * 1024) {
+    if (file.size() > kMaxCsvBytes) {
         *error = SpreadsheetError::of(SpreadsheetError::Kind::TooLarge);
         return nullptr;
     }

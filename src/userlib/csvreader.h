@@ -14,5 +14,9 @@ std::unique_ptr<Workbook> openCsv(const QString &path, SpreadsheetError *error);
 
 // The text of a .csv file's bytes, by the rules above; false for bytes that are no text.
 bool decodeCsvText(const QByteArray &bytes, QString *text);
-// Cuts text into the cells of a sheet.
-void parseCsv(const QString &text, Sheet *sheet);
+// Cuts text into the cells of a sheet; false, as soon as it shows, when the sheet is beyond
+// its limits.
+bool parseCsv(const QString &text, Sheet *sheet);
+
+// Larger files are refused before they are read: the text is held whole.
+inline constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;

@@ -9,67 +9,100 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
+#include <algorithm>
 
 const SheetCell &Sheet::cell(int column, int row) const
 {
     static const SheetCell empty;
-    if (row < 0 || row >= m_rows.size() || column < 0)
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns)
         return empty;
-    const QList<SheetCell> &cells = m_rows.at(row);
-    return column < cells.size() ? cells.at(column) : empty;
+    const qsizetype from = m_rowStart[size_t(row)];
+    const qsizetype to = m_rowStart[size_t(row) + 1];
+    const auto begin = m_cells.begin() + from;
+    const auto end = m_cells.begin() + to;
+    const int wanted = m_firstColumn + column;
+    const auto it = std::lower_bound(begin, end, wanted, [](const Placed &p, int c) { return p.column < c; });
+    return it != end && it->column == wanted ? it->cell : empty;
 }
 
-void Sheet::put(int row, int column, SheetCell cell)
+bool Sheet::put(int row, int column, SheetCell cell)
 {
+    if (m_tooLarge)
+        return false;
     if (cell.isEmpty() || row < 0 || column < 0)
-        return;
-    m_pending[row][column] = std::move(cell);
+        return true;
+    if (cell.text.size() > kMaxCellChars) {
+        m_tooLarge = true;
+        return false;
+    }
+    const int top = m_cells.empty() ? row : std::min(m_top, row);
+    const int bottom = m_cells.empty() ? row : std::max(m_bottom, row);
+    const int left = m_cells.empty() ? column : std::min(m_left, column);
+    const int right = m_cells.empty() ? column : std::max(m_right, column);
+    const qint64 columns = qint64(right) - left + 1;
+    const qint64 rows = qint64(bottom) - top + 1;
+    m_chars += cell.text.size();
+    if (columns > m_limits.columns || columns * rows > m_limits.area ||
+        qint64(m_cells.size()) >= m_limits.filled || m_chars > m_limits.textChars) {
+        m_tooLarge = true;
+        m_cells.clear();
+        m_cells.shrink_to_fit();
+        return false;
+    }
+    m_top = top;
+    m_bottom = bottom;
+    m_left = left;
+    m_right = right;
+    m_cells.push_back({row, column, std::move(cell)});
+    return true;
 }
 
 bool Sheet::finish()
 {
-    m_rows.clear();
+    m_rowStart.clear();
+    m_rowCount = 0;
     m_columns = 0;
     m_firstColumn = 0;
     m_firstRow = 0;
-    if (m_pending.empty())
-        return true;
-    int left = std::numeric_limits<int>::max();
-    int right = -1;
-    for (const auto &[row, cells] : m_pending) {
-        left = std::min(left, cells.begin()->first);
-        right = std::max(right, cells.rbegin()->first);
-    }
-    const int top = m_pending.begin()->first;
-    const int bottom = m_pending.rbegin()->first;
-    const qint64 columns = qint64(right) - left + 1;
-    const qint64 rows = qint64(bottom) - top + 1;
-    if (columns * rows > kMaxCells) {
-        m_pending.clear();
+    if (m_tooLarge)
         return false;
+    if (m_cells.empty())
+        return true;
+    // Stable, so that of two cells at one place the later one is kept.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    std::vector<Placed> unique;
+    unique.reserve(m_cells.size());
+    for (Placed &p : m_cells) {
+        if (!unique.empty() && unique.back().row == p.row && unique.back().column == p.column)
+            unique.back() = std::move(p);
+        else
+            unique.push_back(std::move(p));
     }
-    m_columns = int(columns);
-    m_firstColumn = left;
-    m_firstRow = top;
-    m_rows.resize(rows);
-    for (auto &[row, cells] : m_pending) {
-        QList<SheetCell> &line = m_rows[row - top];
-        line.resize(m_columns);
-        for (auto &[column, cell] : cells)
-            line[column - left] = std::move(cell);
-    }
-    // Rows between the used ones are empty but full width, so every row has its columns.
-    for (QList<SheetCell> &line : m_rows)
-        line.resize(m_columns);
-    m_pending.clear();
+    m_cells = std::move(unique);
+    m_firstRow = m_top;
+    m_firstColumn = m_left;
+    m_rowCount = m_bottom - m_top + 1;
+    m_columns = m_right - m_left + 1;
+    m_rowStart.assign(size_t(m_rowCount) + 1, 0);
+    for (const Placed &p : m_cells)
+        ++m_rowStart[size_t(p.row - m_top) + 1];
+    for (size_t i = 1; i < m_rowStart.size(); ++i)
+        m_rowStart[i] += m_rowStart[i - 1];
     return true;
 }
 
 void Sheet::clear()
 {
-    m_pending.clear();
-    m_rows.clear();
+    name.clear();
+    m_cells.clear();
+    m_rowStart.clear();
+    m_chars = 0;
+    m_top = m_left = 0;
+    m_bottom = m_right = -1;
+    m_tooLarge = false;
+    m_rowCount = 0;
     m_columns = 0;
     m_firstColumn = 0;
     m_firstRow = 0;

@@ -9,6 +9,7 @@ SpreadsheetImport::SpreadsheetImport(BookKind kind, Target target, AppContext &c
     , m_store(*context.databases, *context.codec, kind)
     , m_target(target)
 {
+    m_preview.setLimits(Sheet::previewLimits());
 }
 
 void SpreadsheetImport::reset(const QString &unit, const QString &group)

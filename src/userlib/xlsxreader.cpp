@@ -1,50 +1,24 @@
 #include "xlsxreader.h"
 
 #include "userlib/cellformat.h"
+#include "userlib/xmlpull.h"
 #include "userlib/ziparchive.h"
 
 #include <QHash>
 
-#include <pugixml.hpp>
-
-#include <cstring>
-
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+using Kind = SpreadsheetError::Kind;
 
-// Element names without their namespace prefix: files written by other programs than
-// Excel prefix them ("x:row").
-const char *localName(const pugi::xml_node &node)
-{
-    const char *name = node.name();
-    const char *colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-bool is(const pugi::xml_node &node, const char *name)
-{
-    return std::strcmp(localName(node), name) == 0;
-}
-
-pugi::xml_node child(const pugi::xml_node &node, const char *name)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && is(c, name))
-            return c;
-    return {};
-}
-
-pugi::xml_attribute attribute(const pugi::xml_node &node, const char *name)
-{
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char *n = a.name();
-        const char *colon = std::strrchr(n, ':');
-        if (std::strcmp(colon ? colon + 1 : n, name) == 0)
-            return a;
-    }
-    return {};
-}
+constexpr qint64 kMaxRows = 1048576;
+constexpr qint64 kMaxColumns = 16384;
+// The workbook's directory, its relationships and its styles are small in any real file.
+constexpr qint64 kMaxSmallPart = 16 * 1024 * 1024;
+constexpr int kMaxSheets = 4096;
+constexpr int kMaxStyles = 65536;
+// Shared strings: every text of the workbook once.
+constexpr qint64 kMaxSharedStrings = 2'000'000;
+constexpr qint64 kMaxSharedChars = 32'000'000;
 
 // "_x000D_" and its kind stand for characters XML cannot carry.
 QString unescapeOoxml(const QString &text)
@@ -68,19 +42,45 @@ QString unescapeOoxml(const QString &text)
     return out;
 }
 
-// The text of a string item: its <t>, or the <t> of every run; phonetic runs left out.
-QString stringItem(const pugi::xml_node &item)
+// Reads a string item (<si> or <is>): its <t>, or the <t> of every run; phonetic runs
+// left out. The reader stands on the item's start; false when the part ends early or the
+// text is longer than a cell holds (`tooLong`).
+bool readStringItem(XmlPull &xml, QString *out, bool *tooLong)
 {
-    QString text;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (is(c, "t")) {
-            text += QString::fromUtf8(c.text().get());
-        } else if (is(c, "r")) {
-            if (pugi::xml_node t = child(c, "t"))
-                text += QString::fromUtf8(t.text().get());
+    out->clear();
+    const int itemDepth = xml.depth();
+    int textDepth = 0; // inside a <t> when not 0
+    while (xml.next()) {
+        if (xml.isEnd()) {
+            if (xml.depth() == itemDepth) {
+                *out = unescapeOoxml(*out);
+                return true;
+            }
+            if (xml.depth() == textDepth)
+                textDepth = 0;
+            continue;
+        }
+        if (xml.isText()) {
+            if (textDepth) {
+                if (out->size() + xml.text().size() > Sheet::kMaxCellChars) {
+                    *tooLong = true;
+                    return false;
+                }
+                *out += xml.text();
+            }
+            continue;
+        }
+        const QStringView name = xml.localName();
+        const int depth = xml.depth();
+        if (name == u"t" && !textDepth) {
+            textDepth = depth;
+        } else if (name == u"r" && depth == itemDepth + 1) {
+            // a run: its <t> is read, its properties skipped
+        } else if (!xml.skipElement()) {
+            return false;
         }
     }
-    return unescapeOoxml(text);
+    return false;
 }
 
 QString folderOf(const QString &path)
@@ -119,8 +119,10 @@ public:
     bool readSheet(int index, Sheet *sheet, SpreadsheetError *error) override;
 
 private:
-    bool parse(const QString &part, pugi::xml_document *doc, SpreadsheetError *error, bool required = true);
-    SheetCell cellValue(const pugi::xml_node &c) const;
+    bool readSharedStrings(const QString &part, SpreadsheetError *error);
+    bool readStyles(const QString &part, SpreadsheetError *error);
+    SheetCell cellValue(QStringView type, const QString &raw, bool hasValue, const QString &inlineText,
+                        bool isInline, qint64 style) const;
 
     std::unique_ptr<ZipArchive> m_zip;
     QStringList m_names;
@@ -130,103 +132,156 @@ private:
     bool m_date1904 = false;
 };
 
-bool XlsxWorkbook::parse(const QString &part, pugi::xml_document *doc, SpreadsheetError *error, bool required)
+bool XlsxWorkbook::readSharedStrings(const QString &part, SpreadsheetError *error)
 {
-    QByteArray data;
-    QString why;
-    if (!m_zip->read(part, &data, &why)) {
-        if (!required && !m_zip->contains(part))
+    if (!m_zip->contains(part))
+        return true;
+    XmlPull xml(*m_zip, part, ZipArchive::kMaxEntryBytes);
+    qint64 chars = 0;
+    while (xml.next()) {
+        if (!xml.isStart())
+            continue;
+        if (xml.depth() == 1)
+            continue;
+        if (xml.depth() != 2 || xml.localName() != u"si") {
+            if (!xml.skipElement())
+                break;
+            continue;
+        }
+        QString text;
+        bool tooLong = false;
+        if (!readStringItem(xml, &text, &tooLong)) {
+            if (tooLong) {
+                *error = SpreadsheetError::of(Kind::TooLarge, QStringLiteral("a shared string is too long"));
+                return false;
+            }
+            break;
+        }
+        chars += text.size();
+        if (m_shared.size() >= kMaxSharedStrings || chars > kMaxSharedChars) {
+            *error = SpreadsheetError::of(Kind::TooLarge, QStringLiteral("too many shared strings"));
             return false;
-        *error = SpreadsheetError::of(SpreadsheetError::Kind::Damaged, why);
-        return false;
+        }
+        m_shared << text;
     }
-    const pugi::xml_parse_result result =
-        doc->load_buffer(data.constData(), size_t(data.size()), kParseOptions);
-    if (!result) {
-        *error = SpreadsheetError::of(SpreadsheetError::Kind::Damaged,
-                                      part + QStringLiteral(": ") + QString::fromUtf8(result.description()));
-        return false;
+    *error = xml.failure();
+    return error->ok();
+}
+
+bool XlsxWorkbook::readStyles(const QString &part, SpreadsheetError *error)
+{
+    if (!m_zip->contains(part))
+        return true;
+    XmlPull xml(*m_zip, part, kMaxSmallPart);
+    QHash<int, QString> custom;
+    QList<int> formats;
+    QStringView list; // the list element at depth 2 being read
+    QString listName;
+    while (xml.next()) {
+        if (!xml.isStart())
+            continue;
+        const int depth = xml.depth();
+        if (depth == 2) {
+            listName = xml.localName().toString();
+            list = listName;
+            if (list != u"numFmts" && list != u"cellXfs" && !xml.skipElement())
+                break;
+            continue;
+        }
+        if (depth == 3) {
+            if (custom.size() >= kMaxStyles || formats.size() >= kMaxStyles) {
+                *error = SpreadsheetError::of(Kind::TooLarge, QStringLiteral("too many styles"));
+                return false;
+            }
+            if (list == u"numFmts" && xml.localName() == u"numFmt")
+                custom.insert(int(toInteger(xml.attribute(u"numFmtId"), -1)),
+                              xml.attribute(u"formatCode").toString());
+            else if (list == u"cellXfs" && xml.localName() == u"xf")
+                formats << int(toInteger(xml.attribute(u"numFmtId"), 0));
+        }
+        if (depth >= 3 && !xml.skipElement())
+            break;
     }
+    *error = xml.failure();
+    if (!error->ok())
+        return false;
+    for (const int id : std::as_const(formats))
+        m_styleCodes << (custom.contains(id) ? custom.value(id) : CellFormat::builtinCode(id));
     return true;
 }
 
 bool XlsxWorkbook::load(SpreadsheetError *error)
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
-    pugi::xml_document workbook;
-    if (!parse(workbookPart, &workbook, error))
+    QHash<QString, QString> targets;
+    QString sharedStrings;
+    QString styles;
+    {
+        XmlPull rels(*m_zip, QStringLiteral("xl/_rels/workbook.xml.rels"), kMaxSmallPart);
+        while (rels.next()) {
+            if (!rels.isStart() || rels.localName() != u"Relationship")
+                continue;
+            if (targets.size() >= kMaxSheets * 4) {
+                *error = SpreadsheetError::of(Kind::TooLarge, QStringLiteral("too many relationships"));
+                return false;
+            }
+            const QString target = resolveTarget(workbookPart, rels.attribute(u"Target").toString());
+            targets.insert(rels.attribute(u"Id").toString(), target);
+            const QStringView type = rels.attribute(u"Type");
+            if (type.endsWith(u"/sharedStrings"))
+                sharedStrings = target;
+            else if (type.endsWith(u"/styles"))
+                styles = target;
+        }
+        *error = rels.failure();
+        if (!error->ok())
+            return false;
+    }
+    if (!sharedStrings.isEmpty() && !readSharedStrings(sharedStrings, error))
         return false;
-    pugi::xml_document rels;
-    if (!parse(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error))
+    if (!styles.isEmpty() && !readStyles(styles, error))
         return false;
 
-    QHash<QString, QString> targets;
-    for (pugi::xml_node r = child(rels.document_element(), "Relationship"); r; r = r.next_sibling()) {
-        if (!is(r, "Relationship"))
+    XmlPull workbook(*m_zip, workbookPart, kMaxSmallPart);
+    while (workbook.next()) {
+        if (!workbook.isStart())
             continue;
-        targets.insert(QString::fromUtf8(r.attribute("Id").value()),
-                       resolveTarget(workbookPart, QString::fromUtf8(r.attribute("Target").value())));
-        const QString type = QString::fromUtf8(r.attribute("Type").value());
-        const QString target = targets.value(QString::fromUtf8(r.attribute("Id").value()));
-        if (type.endsWith(QStringLiteral("/sharedStrings"))) {
-            pugi::xml_document strings;
-            if (!parse(target, &strings, error, false) && !error->ok())
+        const QStringView name = workbook.localName();
+        if (workbook.depth() == 2 && name == u"workbookPr") {
+            const QStringView value = workbook.attribute(u"date1904").trimmed();
+            m_date1904 = value == u"1" || value == u"true";
+        } else if (workbook.depth() == 3 && name == u"sheet") {
+            if (m_names.size() >= kMaxSheets) {
+                *error = SpreadsheetError::of(Kind::TooLarge, QStringLiteral("too many sheets"));
                 return false;
-            for (pugi::xml_node si = strings.document_element().first_child(); si; si = si.next_sibling())
-                if (is(si, "si"))
-                    m_shared << stringItem(si);
-        } else if (type.endsWith(QStringLiteral("/styles"))) {
-            pugi::xml_document styles;
-            if (!parse(target, &styles, error, false) && !error->ok())
-                return false;
-            const pugi::xml_node sheet = styles.document_element();
-            QHash<int, QString> custom;
-            for (pugi::xml_node f = child(child(sheet, "numFmts"), "numFmt"); f; f = f.next_sibling())
-                if (is(f, "numFmt"))
-                    custom.insert(f.attribute("numFmtId").as_int(),
-                                  QString::fromUtf8(f.attribute("formatCode").value()));
-            for (pugi::xml_node xf = child(child(sheet, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
-                if (!is(xf, "xf"))
-                    continue;
-                const int id = xf.attribute("numFmtId").as_int();
-                m_styleCodes << (custom.contains(id) ? custom.value(id) : CellFormat::builtinCode(id));
             }
+            m_names << workbook.attribute(u"name").toString();
+            m_parts << targets.value(workbook.localAttribute(u"id").toString());
         }
     }
-
-    const pugi::xml_node root = workbook.document_element();
-    if (const pugi::xml_node pr = child(root, "workbookPr"))
-        m_date1904 = pr.attribute("date1904").as_bool();
-    for (pugi::xml_node s = child(child(root, "sheets"), "sheet"); s; s = s.next_sibling()) {
-        if (!is(s, "sheet"))
-            continue;
-        m_names << QString::fromUtf8(s.attribute("name").value());
-        m_parts << targets.value(QString::fromUtf8(attribute(s, "id").value()));
-    }
-    return true;
+    *error = workbook.failure();
+    return error->ok();
 }
 
-SheetCell XlsxWorkbook::cellValue(const pugi::xml_node &c) const
+SheetCell XlsxWorkbook::cellValue(QStringView type, const QString &raw, bool hasValue,
+                                  const QString &inlineText, bool isInline, qint64 style) const
 {
-    const char *type = c.attribute("t").value();
-    const pugi::xml_node v = child(c, "v");
-    const QString raw = QString::fromUtf8(v.text().get());
-    if (std::strcmp(type, "inlineStr") == 0)
-        return SheetCell::ofText(stringItem(child(c, "is")));
-    if (!v)
+    if (type == u"inlineStr")
+        return isInline ? SheetCell::ofText(inlineText) : SheetCell{};
+    if (!hasValue)
         return {};
-    if (std::strcmp(type, "s") == 0) {
-        const int index = v.text().as_int(-1);
+    if (type == u"s") {
+        const qint64 index = toInteger(raw, -1);
         return SheetCell::ofText(index >= 0 && index < m_shared.size() ? m_shared.at(index) : QString());
     }
-    if (std::strcmp(type, "str") == 0)
+    if (type == u"str")
         return SheetCell::ofText(unescapeOoxml(raw));
-    if (std::strcmp(type, "b") == 0)
+    if (type == u"b")
         return SheetCell::ofBoolean(raw.trimmed() != u'0' &&
                                     raw.trimmed().compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0);
-    if (std::strcmp(type, "e") == 0)
+    if (type == u"e")
         return {SheetCell::Type::Error, raw};
-    if (std::strcmp(type, "d") == 0) {
+    if (type == u"d") {
         // An ISO date written as such (strict files): show its date part the ISO way.
         QString text = raw;
         text.replace(u'T', u' ');
@@ -238,7 +293,6 @@ SheetCell XlsxWorkbook::cellValue(const pugi::xml_node &c) const
     const double number = raw.trimmed().toDouble(&ok);
     if (!ok)
         return SheetCell::ofText(raw);
-    const int style = c.attribute("s").as_int(0);
     const QString code = style >= 0 && style < m_styleCodes.size() ? m_styleCodes.at(style) : QString();
     return CellFormat::number(number, code, m_date1904);
 }
@@ -246,42 +300,129 @@ SheetCell XlsxWorkbook::cellValue(const pugi::xml_node &c) const
 bool XlsxWorkbook::readSheet(int index, Sheet *sheet, SpreadsheetError *error)
 {
     sheet->clear();
+    *error = {};
     if (index < 0 || index >= m_parts.size()) {
-        *error = SpreadsheetError::of(SpreadsheetError::Kind::Damaged, QStringLiteral("no such sheet"));
+        *error = SpreadsheetError::of(Kind::Damaged, QStringLiteral("no such sheet"));
         return false;
     }
     sheet->name = m_names.at(index);
     const QString part = m_parts.at(index);
-    pugi::xml_document doc;
-    *error = {};
     // A chart sheet, or a sheet whose part is missing: a sheet without cells.
-    if (part.isEmpty())
+    if (part.isEmpty() || !m_zip->contains(part))
         return sheet->finish();
-    if (!parse(part, &doc, error, false))
-        return error->ok() ? sheet->finish() : false;
-    if (!is(doc.document_element(), "worksheet"))
-        return sheet->finish();
-    const pugi::xml_node data = child(doc.document_element(), "sheetData");
-    int rowIndex = -1;
-    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-        if (!is(row, "row"))
+    XmlPull xml(*m_zip, part, ZipArchive::kMaxEntryBytes);
+    const auto fail = [sheet, error](Kind kind, const QString &why) {
+        sheet->clear();
+        *error = SpreadsheetError::of(kind, why);
+        return false;
+    };
+    qint64 rowIndex = -1;
+    qint64 columnIndex = -1;
+    bool rowOpen = false;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        const int r = row.attribute("r").as_int(0);
-        rowIndex = r > 0 ? r - 1 : rowIndex + 1;
-        int columnIndex = -1;
-        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-            if (!is(c, "c"))
-                continue;
-            int column = columnIndex + 1;
-            int ignoredRow = 0;
-            if (const char *ref = c.attribute("r").value(); *ref)
-                parseCellReference(ref, &column, &ignoredRow);
-            columnIndex = column;
-            sheet->put(rowIndex, column, cellValue(c));
+        const int depth = xml.depth();
+        const QStringView name = xml.localName();
+        if (depth == 1) {
+            if (name != u"worksheet")
+                return sheet->finish();
+            continue;
         }
+        if (depth == 2) {
+            if (name != u"sheetData" && !xml.skipElement())
+                break;
+            continue;
+        }
+        if (depth == 3) {
+            if (name != u"row") {
+                if (!xml.skipElement())
+                    break;
+                continue;
+            }
+            const QStringView r = xml.attribute(u"r");
+            if (r.isEmpty()) {
+                ++rowIndex;
+            } else {
+                const qint64 number = toInteger(r, 0);
+                if (number < 1 || number > kMaxRows)
+                    return fail(Kind::Damaged, QStringLiteral("row number out of range"));
+                rowIndex = number - 1;
+            }
+            if (rowIndex >= kMaxRows)
+                return fail(Kind::Damaged, QStringLiteral("too many rows"));
+            columnIndex = -1;
+            rowOpen = true;
+            continue;
+        }
+        if (depth != 4 || !rowOpen || name != u"c") {
+            if (!xml.skipElement())
+                break;
+            continue;
+        }
+        qint64 column = columnIndex + 1;
+        if (const QStringView ref = xml.attribute(u"r"); !ref.isEmpty()) {
+            int c = 0;
+            int ignoredRow = 0;
+            if (ref.size() < 16 && parseCellReference(ref.toLatin1().constData(), &c, &ignoredRow))
+                column = c;
+        }
+        if (column >= kMaxColumns)
+            return fail(Kind::Damaged, QStringLiteral("too many columns"));
+        columnIndex = column;
+        const QString type = xml.attribute(u"t").toString();
+        const qint64 style = toInteger(xml.attribute(u"s"), 0);
+        QString raw;
+        QString inlineText;
+        bool hasValue = false;
+        bool isInline = false;
+        bool tooLong = false;
+        bool complete = false;
+        while (xml.next()) {
+            if (xml.isEnd() && xml.depth() == 4) {
+                complete = true;
+                break;
+            }
+            if (!xml.isStart())
+                continue;
+            if (xml.localName() == u"v") {
+                hasValue = true;
+                while (xml.next() && !xml.isEnd()) {
+                    if (xml.isText()) {
+                        if (raw.size() + xml.text().size() > Sheet::kMaxCellChars) {
+                            tooLong = true;
+                            break;
+                        }
+                        raw += xml.text();
+                    } else if (xml.isStart() && !xml.skipElement()) {
+                        break;
+                    }
+                }
+                if (tooLong || !xml.isEnd())
+                    break;
+            } else if (xml.localName() == u"is") {
+                isInline = true;
+                if (!readStringItem(xml, &inlineText, &tooLong))
+                    break;
+            } else if (!xml.skipElement()) {
+                break;
+            }
+        }
+        if (tooLong)
+            return fail(Kind::TooLarge, QStringLiteral("a cell's text is too long"));
+        if (!complete)
+            break;
+        if (!sheet->put(int(rowIndex), int(column),
+                        cellValue(type, raw, hasValue, inlineText, isInline, style)))
+            return fail(Kind::TooLarge, QStringLiteral("beyond the sheet's limits"));
+    }
+    if (!xml.failure().ok()) {
+        *error = xml.failure();
+        sheet->clear();
+        return false;
     }
     if (!sheet->finish()) {
-        *error = SpreadsheetError::of(SpreadsheetError::Kind::TooLarge);
+        *error = SpreadsheetError::of(Kind::TooLarge);
         return false;
     }
     return true;

@@ -224,6 +224,8 @@ QString TranslationService::failureMessage(HttpExchange::Failure failure) const
         return QStringLiteral("翻译服务在 %1 秒内没有回答，请稍后再试。").arg(m_settings.timeoutMs / 1000);
     case HttpExchange::Failure::BadAnswer:
         return QStringLiteral("翻译服务的回答不完整，没有得到译文。");
+    case HttpExchange::Failure::TooLarge:
+        return QStringLiteral("翻译服务的回答太大，不像是译文，没有采用。");
     case HttpExchange::Failure::Unreachable:
     case HttpExchange::Failure::None:
         break;

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+
 QByteArray HttpRequest::wire() const
 {
     QByteArray out = method + ' ' + target + " HTTP/1.1\r\n";
@@ -85,7 +87,8 @@ void HttpExchange::send(const HttpRequest &request)
 {
     abort();
     m_busy = true;
-    m_received.clear();
+    m_parser = {};
+    m_receivedAny = false;
     m_wire = request.wire();
     m_timer->start(m_timeoutMs);
 
@@ -108,21 +111,16 @@ void HttpExchange::send(const HttpRequest &request)
         connect(socket, &QTcpSocket::connected, this, [this] { m_socket->write(m_wire); });
         socket->connectToHost(request.host, request.port);
     }
-    connect(m_socket, &QAbstractSocket::readyRead, this, [this] {
-        m_received += m_socket->readAll();
-        HttpResponse response;
-        if (tryParse(false, &response)) {
-            abort();
-            emit answered(response);
-        }
-    });
+    // Qt buffers no more than this between two reads.
+    m_socket->setReadBufferSize(256 * 1024);
+    connect(m_socket, &QAbstractSocket::readyRead, this, &HttpExchange::read);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError) {
             finish();
             return;
         }
         const bool connected = m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
-        if (!m_received.isEmpty() || connected)
+        if (m_receivedAny || connected)
             finish();
         else
             fail(Failure::Unreachable, m_socket ? m_socket->errorString() : QString());
@@ -130,19 +128,55 @@ void HttpExchange::send(const HttpRequest &request)
     connect(m_socket, &QAbstractSocket::disconnected, this, &HttpExchange::finish);
 }
 
+void HttpExchange::read()
+{
+    if (!m_busy || !m_socket)
+        return;
+    const QByteArray data = m_socket->readAll();
+    if (data.isEmpty())
+        return;
+    m_receivedAny = true;
+    settle(m_parser.feed(data));
+}
+
+bool HttpExchange::settle(HttpResponseParser::State state)
+{
+    switch (state) {
+    case HttpResponseParser::State::Reading:
+        return false;
+    case HttpResponseParser::State::Done: {
+        const HttpResponse response = m_parser.response();
+        abort();
+        emit answered(response);
+        return true;
+    }
+    case HttpResponseParser::State::Bad:
+        fail(Failure::BadAnswer, QString());
+        return true;
+    case HttpResponseParser::State::TooLarge:
+        fail(Failure::TooLarge, QString());
+        return true;
+    }
+    return false;
+}
+
 void HttpExchange::finish()
 {
     if (!m_busy)
         return;
-    if (m_socket)
-        m_received += m_socket->readAll();
-    HttpResponse response;
-    if (tryParse(true, &response)) {
-        abort();
-        emit answered(response);
+    if (m_socket) {
+        const QByteArray rest = m_socket->readAll();
+        if (!rest.isEmpty()) {
+            m_receivedAny = true;
+            if (settle(m_parser.feed(rest)))
+                return;
+        }
+    }
+    if (!m_receivedAny) {
+        fail(Failure::Unreachable, QString());
         return;
     }
-    fail(m_received.isEmpty() ? Failure::Unreachable : Failure::BadAnswer, QString());
+    settle(m_parser.close());
 }
 
 void HttpExchange::fail(Failure failure, const QString &detail)
@@ -153,20 +187,156 @@ void HttpExchange::fail(Failure failure, const QString &detail)
     emit failed(failure, detail);
 }
 
-bool HttpExchange::tryParse(bool closed, HttpResponse *response)
+// The response parser.
+
+namespace {
+
+bool isHexDigit(char c)
 {
-    const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
-    if (headEnd < 0)
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+QByteArrayView trimmed(QByteArrayView v)
+{
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\r' || v.front() == '\n'))
+        v = v.sliced(1);
+    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n'))
+        v.chop(1);
+    return v;
+}
+
+} // namespace
+
+bool HttpResponseParser::takeLine(QByteArrayView data, qsizetype *at, qsizetype limit, bool *tooLong)
+{
+    const qsizetype end = data.indexOf('\n', *at);
+    const qsizetype take = (end < 0 ? data.size() : end + 1) - *at;
+    if (m_line.size() + take > limit) {
+        *tooLong = true;
         return false;
-    const QList<QByteArray> lines = m_received.left(headEnd).split('\n');
+    }
+    m_line.append(data.sliced(*at, take));
+    *at += take;
+    return end >= 0;
+}
+
+HttpResponseParser::State HttpResponseParser::feed(QByteArrayView data)
+{
+    qsizetype at = 0;
+    while (m_state == State::Reading && at < data.size()) {
+        switch (m_stage) {
+        case Stage::Head: {
+            // The end of the head is looked for in the new bytes only (and the three before).
+            const qsizetype from = std::max<qsizetype>(0, m_head.size() - 3);
+            const qsizetype room = kMaxHeadBytes - m_head.size();
+            const qsizetype take = std::min(room, data.size() - at);
+            m_head.append(data.sliced(at, take));
+            const qsizetype end = m_head.indexOf("\r\n\r\n", from);
+            if (end < 0) {
+                if (m_head.size() >= kMaxHeadBytes)
+                    return setState(State::TooLarge);
+                at += take;
+                break;
+            }
+            // Bytes after the head belong to the body.
+            at += take - (m_head.size() - (end + 4));
+            m_head.truncate(end + 4);
+            if (!parseHead())
+                return setState(State::Bad);
+            break;
+        }
+        case Stage::Body: {
+            const qsizetype left =
+                m_length >= 0 ? qsizetype(m_length) - m_response.body.size() : data.size() - at;
+            const qsizetype take = std::min(left, data.size() - at);
+            if (m_response.body.size() + take > kMaxBodyBytes)
+                return setState(State::TooLarge);
+            m_response.body.append(data.sliced(at, take));
+            at += take;
+            if (m_length >= 0 && m_response.body.size() == m_length)
+                return setState(State::Done);
+            break;
+        }
+        case Stage::ChunkSize: {
+            bool tooLong = false;
+            if (!takeLine(data, &at, 1024, &tooLong)) {
+                if (tooLong)
+                    return setState(State::Bad);
+                break;
+            }
+            const bool ok = parseChunkSize(m_line);
+            m_line.clear();
+            if (!ok)
+                return setState(State::Bad);
+            if (m_response.body.size() + m_chunkLeft > kMaxBodyBytes)
+                return setState(State::TooLarge);
+            m_stage = m_chunkLeft == 0 ? Stage::Trailer : Stage::ChunkData;
+            break;
+        }
+        case Stage::ChunkData: {
+            const qsizetype take = std::min<qsizetype>(qsizetype(m_chunkLeft), data.size() - at);
+            m_response.body.append(data.sliced(at, take));
+            at += take;
+            m_chunkLeft -= take;
+            if (m_chunkLeft == 0)
+                m_stage = Stage::ChunkEnd;
+            break;
+        }
+        case Stage::ChunkEnd: {
+            bool tooLong = false;
+            if (!takeLine(data, &at, 2, &tooLong)) {
+                if (tooLong)
+                    return setState(State::Bad);
+                break;
+            }
+            const bool ok = m_line == "\r\n" || m_line == "\n";
+            m_line.clear();
+            if (!ok)
+                return setState(State::Bad);
+            m_stage = Stage::ChunkSize;
+            break;
+        }
+        case Stage::Trailer: {
+            bool tooLong = false;
+            if (!takeLine(data, &at, kMaxHeadBytes, &tooLong)) {
+                if (tooLong)
+                    return setState(State::TooLarge);
+                break;
+            }
+            const bool last = trimmed(m_line).isEmpty();
+            m_line.clear();
+            if (last)
+                return setState(State::Done);
+            break;
+        }
+        }
+    }
+    return m_state;
+}
+
+HttpResponseParser::State HttpResponseParser::close()
+{
+    if (m_state != State::Reading)
+        return m_state;
+    // An answer that is no HTTP, or whose head never ended.
+    if (m_stage == Stage::Head)
+        return setState(State::Bad);
+    return setState(State::Done);
+}
+
+bool HttpResponseParser::parseHead()
+{
+    const QList<QByteArray> lines = m_head.split('\n');
     const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
-    if (status.size() < 2 || !status[0].startsWith("HTTP/"))
-        return closed; // an answer that is no HTTP: reported as unreadable once it ends
-    bool ok = false;
-    response->status = status[1].toInt(&ok);
-    if (!ok)
+    if (status.size() < 2 || !status[0].startsWith("HTTP/") || status[1].size() != 3)
         return false;
-    qint64 length = -1;
+    bool ok = false;
+    const int code = status[1].toInt(&ok);
+    if (!ok || code < 100)
+        return false;
+    m_response = {};
+    m_response.status = code;
+    m_length = -1;
     bool chunked = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
@@ -175,42 +345,52 @@ bool HttpExchange::tryParse(bool closed, HttpResponse *response)
             continue;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length")
-            length = value.toLongLong();
-        else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+        if (name == "content-length") {
+            if (value.isEmpty() || value.size() > 18 ||
+                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            const qint64 length = value.toLongLong();
+            if (m_length >= 0 && m_length != length)
+                return false;
+            m_length = length;
+        } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
             chunked = true;
-        else if (name == "content-type")
-            response->contentType = value;
-    }
-    const QByteArray body = m_received.mid(headEnd + 4);
-    if (chunked) {
-        QByteArray joined;
-        qsizetype at = 0;
-        for (;;) {
-            const qsizetype lineEnd = body.indexOf("\r\n", at);
-            if (lineEnd < 0)
-                return closed ? (response->body = joined, true) : false;
-            const qint64 size = body.mid(at, lineEnd - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
-            if (!ok)
-                return closed;
-            if (size == 0) {
-                response->body = joined;
-                return true;
-            }
-            if (body.size() < lineEnd + 2 + size)
-                return closed ? (response->body = joined, true) : false;
-            joined += body.mid(lineEnd + 2, size);
-            at = lineEnd + 2 + size + 2;
+        } else if (name == "content-type") {
+            m_response.contentType = value;
         }
     }
-    if (length >= 0) {
-        if (body.size() < length)
-            return closed ? (response->body = body, true) : false;
-        response->body = body.left(length);
+    m_head.clear();
+    // An interim answer (100 Continue) is followed by the real one.
+    if (code < 200) {
+        m_stage = Stage::Head;
         return true;
     }
-    if (!closed)
-        return false;
-    response->body = body;
+    if (chunked) {
+        m_length = -1;
+        m_stage = Stage::ChunkSize;
+        return true;
+    }
+    if (m_length > kMaxBodyBytes) {
+        m_state = State::TooLarge;
+        return true;
+    }
+    m_stage = Stage::Body;
+    if (m_length == 0)
+        m_state = State::Done;
     return true;
+}
+
+bool HttpResponseParser::parseChunkSize(QByteArrayView line)
+{
+    // "1a2b" with optional extensions after ';': hexadecimal digits only, no sign, no
+    // more than fit a body we would take.
+    QByteArrayView size = line;
+    if (const qsizetype semicolon = size.indexOf(';'); semicolon >= 0)
+        size = size.first(semicolon);
+    size = trimmed(size);
+    if (size.isEmpty() || size.size() > 8 || !std::all_of(size.begin(), size.end(), isHexDigit))
+        return false;
+    bool ok = false;
+    m_chunkLeft = size.toLongLong(&ok, 16);
+    return ok;
 }

@@ -34,6 +34,57 @@ struct HttpResponse
     QByteArray body;
 };
 
+// Reads one HTTP/1.1 response as its bytes arrive, each byte once. Everything is bounded:
+// the head, a chunk-size line, and the body (Content-Length, chunked or up to the close);
+// a malformed head or chunk size ends the reading at once.
+class HttpResponseParser
+{
+public:
+    static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+    static constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+
+    enum class State
+    {
+        Reading,
+        Done,
+        Bad,
+        TooLarge,
+    };
+
+    // Takes the next bytes; the state after them. Bytes after the end are ignored.
+    State feed(QByteArrayView data);
+    // The server has closed: a body without a length ends here, a cut-off one is kept
+    // as far as it came (the backend then finds it unreadable).
+    State close();
+    State state() const { return m_state; }
+    const HttpResponse &response() const { return m_response; }
+
+private:
+    enum class Stage
+    {
+        Head,
+        Body,      // Content-Length or up to the close
+        ChunkSize, // a chunk-size line
+        ChunkData,
+        ChunkEnd, // the CRLF after a chunk's data
+        Trailer,
+    };
+
+    bool parseHead();
+    bool parseChunkSize(QByteArrayView line);
+    State setState(State state) { return m_state = state; }
+    // Takes bytes up to and including the next LF into m_line; false when it has not come.
+    bool takeLine(QByteArrayView data, qsizetype *at, qsizetype limit, bool *tooLong);
+
+    State m_state = State::Reading;
+    Stage m_stage = Stage::Head;
+    QByteArray m_head;
+    QByteArray m_line;
+    qint64 m_length = -1; // Content-Length, when there is one
+    qint64 m_chunkLeft = 0;
+    HttpResponse m_response;
+};
+
 // Parses "http://host:port/base" or "https://…"; false when the text is no such address.
 // `basePath` is the path without a trailing '/'.
 bool parseServiceAddress(const QString &address, bool *tls, QString *host, quint16 *port,
@@ -41,7 +92,10 @@ bool parseServiceAddress(const QString &address, bool *tls, QString *host, quint
 
 // One exchange with a server over a plain or TLS socket, with "Connection: close": the
 // answer ends when the server closes or its Content-Length has arrived (chunked bodies
-// are joined). The timeout runs on the clock and covers the whole exchange.
+// are joined). The timeout runs on the clock and covers the whole exchange; every read
+// handles only what has come and returns to the event loop, so a server that never stops
+// sending cannot hold the timeout off, and an answer larger than
+// HttpResponseParser::kMaxBodyBytes ends the exchange.
 // User-interface thread; the result comes through the event loop, never inside send().
 class HttpExchange : public QObject
 {
@@ -54,6 +108,7 @@ public:
         Unreachable, // no connection (refused, unknown host, TLS not available or refused)
         TimedOut,
         BadAnswer, // the connection ended without a readable HTTP answer
+        TooLarge,  // the answer is larger than any translation
     };
 
     HttpExchange(Clock &clock, int timeoutMs, QObject *parent = nullptr);
@@ -71,14 +126,16 @@ private:
     void finish();
     void fail(Failure failure, const QString &detail);
     void dropSocket();
-    // Complete when the head is in and the body is whole; `closed`: the server has closed.
-    bool tryParse(bool closed, HttpResponse *response);
+    void read();
+    // Reports the parser's state when it is final.
+    bool settle(HttpResponseParser::State state);
 
     Clock &m_clock;
     int m_timeoutMs;
     std::unique_ptr<Timer> m_timer;
     QAbstractSocket *m_socket = nullptr;
-    QByteArray m_received;
+    HttpResponseParser m_parser;
+    bool m_receivedAny = false;
     QByteArray m_wire;
     bool m_busy = false;
 };

@@ -133,4 +133,31 @@ TEST(DecoderFiles, DecodeFileLeavesNothingOpen)
     EXPECT_TRUE(TestSounds::openFilesContaining(QStringLiteral("word.mp3")).isEmpty());
 }
 
+// A FLAC's header states its length in 36 bits; 0 means "unknown" and the largest value is
+// 2^36 - 1 samples. Neither is taken as room to make: the sound decodes as it is.
+TEST(DecoderDamaged, AFlacLengthIsNeverTakenForRoomToMake)
+{
+    const QByteArray flac = TestSounds::read(TestSounds::path(QStringLiteral("sentence.flac")));
+    ASSERT_TRUE(flac.startsWith("fLaC"));
+    const DecodedSound original = AudioDecoder::decode(flac);
+    ASSERT_TRUE(original.ok());
+    // STREAMINFO follows the 4-byte block header: its total samples are the low 4 bits of
+    // byte 13 and bytes 14 to 17.
+    const auto withLength = [&flac](quint64 samples) {
+        QByteArray bytes = flac;
+        char *info = bytes.data() + 8;
+        info[13] = char((quint8(info[13]) & 0xF0) | ((samples >> 32) & 0x0F));
+        for (int i = 0; i < 4; ++i)
+            info[14 + i] = char((samples >> (24 - 8 * i)) & 0xFF);
+        return bytes;
+    };
+    for (const quint64 samples : {quint64(0), (quint64(1) << 36) - 1}) {
+        SCOPED_TRACE(samples);
+        const DecodedSound decoded = AudioDecoder::decode(withLength(samples));
+        ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.pcm.frames(), original.pcm.frames());
+        EXPECT_LE(decoded.pcm.samples.capacity(), std::size_t(16 * 1024 * 1024));
+    }
+}
+
 } // namespace

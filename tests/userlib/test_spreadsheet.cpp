@@ -3,6 +3,7 @@
 #include "userlib/spreadsheet.h"
 #include "userlib/xlsreader.h"
 #include "userlib/xlsxreader.h"
+#include "userlib/ziparchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -414,7 +415,7 @@ TEST(Spreadsheet, BuiltinFormatsFollowAChineseExcel)
     EXPECT_EQ(CellFormat::number(0, QStringLiteral("yyyy-mm-dd"), true).text, QStringLiteral("1904-01-01"));
 }
 
-// A workbook stream as Excel writes it, record by record: what FreeXL leaves out is found.
+// A workbook stream as Excel writes it, record by record.
 class BiffStream
 {
 public:
@@ -451,7 +452,7 @@ public:
     QByteArray bytes;
 };
 
-TEST(Spreadsheet, BiffCellsFreeXLLeavesOut)
+TEST(Spreadsheet, BiffCellsReadAsTheWorkbookShowsThem)
 {
     using B = BiffStream;
     const QByteArray bof = B::u16(0x0600) + B::u16(0x0005) + QByteArray(12, '\0');
@@ -490,14 +491,18 @@ TEST(Spreadsheet, BiffCellsFreeXLLeavesOut)
     sheet.record(0x0006, B::cell(2, 2, 0) + B::f64(2.5) + QByteArray(6, '\0'));
     sheet.record(0x000A, {});
 
-    BiffCells cells;
-    ASSERT_TRUE(scanBiff(globals.bytes + sheet.bytes, &cells));
-    EXPECT_FALSE(cells.encrypted);
-    ASSERT_EQ(cells.sheets.size(), 1);
-    EXPECT_EQ(cells.sheets.first().name, name);
+    BiffBook book;
+    SpreadsheetError error;
+    ASSERT_TRUE(book.load(globals.bytes + sheet.bytes, &error));
+    EXPECT_FALSE(book.isEncrypted());
+    ASSERT_EQ(book.sheetNames(), QStringList{name});
+    Sheet read;
+    ASSERT_TRUE(book.readSheet(0, &read, &error));
     QMap<std::pair<int, int>, QString> found;
-    for (const BiffCells::Cell &c : cells.sheets.first().cells)
-        found.insert({c.row, c.column}, c.cell.text);
+    for (int r = 0; r < read.rowCount(); ++r)
+        for (int c = 0; c < read.columnCount(); ++c)
+            if (!read.cell(c, r).isEmpty())
+                found.insert({r, c}, read.text(c, r));
     const QMap<std::pair<int, int>, QString> expected{{{0, 0}, QStringLiteral("True")},
                                                       {{0, 1}, QStringLiteral("#N/A")},
                                                       {{1, 0}, QStringLiteral("2024年3月15日")},
@@ -509,9 +514,9 @@ TEST(Spreadsheet, BiffCellsFreeXLLeavesOut)
 
     BiffStream locked;
     locked.record(0x0809, bof).record(0x002F, QByteArray(6, '\0')).record(0x000A, {});
-    ASSERT_TRUE(scanBiff(locked.bytes, &cells));
-    EXPECT_TRUE(cells.encrypted);
-    EXPECT_FALSE(scanBiff(QByteArray("casa,房子\n"), &cells));
+    ASSERT_TRUE(book.load(locked.bytes, &error));
+    EXPECT_TRUE(book.isEncrypted());
+    EXPECT_FALSE(book.load(QByteArray("casa,房子\n"), &error));
 }
 
 TEST(Spreadsheet, CellReferences)
@@ -543,3 +548,203 @@ TEST(Spreadsheet, CellReferences)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray wide(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+// Every non-empty cell of a sheet by its place, (row, column) from the sheet's first cell.
+QMap<std::pair<int, int>, QString> cellsOf(const Sheet &sheet)
+{
+    QMap<std::pair<int, int>, QString> found;
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        for (int c = 0; c < sheet.columnCount(); ++c)
+            if (!sheet.cell(c, r).isEmpty())
+                found.insert({sheet.firstRow() + r, sheet.firstColumn() + c}, sheet.text(c, r));
+    return found;
+}
+
+} // namespace
+
+// Text cells: from the shared string table (a string that runs on into a CONTINUE record
+// starts its rest with a new flags byte, rich text carries formatting runs behind its
+// characters) and from LABEL records, in Excel 97 and in Excel 95 with a Chinese code page.
+TEST(Spreadsheet, BiffTextFromTheSharedStringsAndFromTheCells)
+{
+    using B = BiffStream;
+    const auto bof = [](quint16 version) -> QByteArray {
+        return B::u16(version) + B::u16(0x0005) + QByteArray(12, '\0');
+    };
+    const auto boundSheet = [](BiffStream &globals, const QByteArray &name) {
+        const qsizetype at = globals.bytes.size();
+        globals.record(0x0085, B::u32(0) + QByteArray(2, '\0') + name);
+        return at;
+    };
+    {
+        BiffStream globals;
+        globals.record(0x0809, bof(0x0600));
+        QByteArray sst = B::u32(3) + B::u32(3);
+        sst += B::u16(4) + QByteArray(1, '\0') + "casa";
+        sst += B::u16(5) + QByteArray(1, '\x01') + wide(QStringLiteral("cit"));
+        QByteArray rest = QByteArray(1, '\0') + "t\xe0";
+        rest += B::u16(5) + QByteArray(1, '\x08') + B::u16(1) + "libro" + B::u32(0x00010002);
+        globals.record(0x00FC, sst).record(0x003C, rest);
+        const qsizetype at =
+            boundSheet(globals, QByteArray(1, '\x02') + QByteArray(1, '\x01') + wide(QStringLiteral("词表")));
+        globals.record(0x000A, {});
+        qToLittleEndian<quint32>(quint32(globals.bytes.size()), globals.bytes.data() + at + 4);
+        BiffStream sheet;
+        sheet.record(0x0809, bof(0x0600));
+        for (int i = 0; i < 3; ++i)
+            sheet.record(0x00FD, B::cell(0, i, 0) + B::u32(quint32(i)));
+        sheet.record(0x0204,
+                     B::cell(1, 0, 0) + B::u16(6) + QByteArray(1, '\x01') + wide(QStringLiteral("perché")));
+        sheet.record(0x000A, {});
+
+        BiffBook book;
+        SpreadsheetError error;
+        ASSERT_TRUE(book.load(globals.bytes + sheet.bytes, &error));
+        EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("词表")});
+        Sheet read;
+        ASSERT_TRUE(book.readSheet(0, &read, &error));
+        const QMap<std::pair<int, int>, QString> expected{{{0, 0}, QStringLiteral("casa")},
+                                                          {{0, 1}, QStringLiteral("città")},
+                                                          {{0, 2}, QStringLiteral("libro")},
+                                                          {{1, 0}, QStringLiteral("perché")}};
+        EXPECT_EQ(cellsOf(read), expected);
+    }
+    {
+        QStringEncoder gbk("GBK");
+        BiffStream globals;
+        globals.record(0x0809, bof(0x0500)).record(0x0042, B::u16(936));
+        const QByteArray name = gbk.encode(QStringLiteral("词表"));
+        const qsizetype at = boundSheet(globals, QByteArray(1, char(name.size())) + name);
+        globals.record(0x000A, {});
+        qToLittleEndian<quint32>(quint32(globals.bytes.size()), globals.bytes.data() + at + 4);
+        const QByteArray house = gbk.encode(QStringLiteral("房子"));
+        BiffStream sheet;
+        sheet.record(0x0809, bof(0x0500));
+        sheet.record(0x0204, B::cell(0, 0, 0) + B::u16(quint16(house.size())) + house);
+        sheet.record(0x000A, {});
+
+        BiffBook book;
+        SpreadsheetError error;
+        ASSERT_TRUE(book.load(globals.bytes + sheet.bytes, &error));
+        EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("词表")});
+        Sheet read;
+        ASSERT_TRUE(book.readSheet(0, &read, &error));
+        EXPECT_EQ(read.text(0, 0), QStringLiteral("房子"));
+    }
+}
+
+// A sheet keeps only its non-empty cells and refuses, as each cell comes, whatever goes
+// beyond its limits: the used area, its width, the number of cells, the text of one cell
+// and of all cells together.
+TEST(Spreadsheet, SheetsStopAtTheirLimits)
+{
+    const SheetLimits small{100, 10, 5, 30};
+    struct Put
+    {
+        int row;
+        int column;
+        int chars;
+    };
+    const struct
+    {
+        const char *what;
+        QList<Put> puts;
+        bool fits;
+    } cases[] = {
+        {"within every limit", {{0, 0, 3}, {9, 9, 3}, {5, 5, 3}}, true},
+        {"area of 10 by 11", {{0, 0, 1}, {10, 9, 1}}, false},
+        {"eleven columns", {{0, 0, 1}, {0, 10, 1}}, false},
+        {"six cells", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1}}, false},
+        {"31 characters in all", {{0, 0, 10}, {0, 1, 10}, {0, 2, 11}}, false},
+        {"one place written twice counts once in the area", {{3, 3, 1}, {3, 3, 2}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet sheet;
+        sheet.setLimits(small);
+        bool fits = true;
+        for (const Put &p : c.puts)
+            fits = sheet.put(p.row, p.column, SheetCell::ofText(QString(p.chars, u'x'))) && fits;
+        EXPECT_EQ(fits, c.fits);
+        EXPECT_EQ(sheet.isTooLarge(), !c.fits);
+        EXPECT_EQ(sheet.finish(), c.fits);
+        // Cleared for the next sheet, with the limits kept.
+        sheet.clear();
+        EXPECT_EQ(sheet.limits().columns, 10);
+        EXPECT_TRUE(sheet.put(0, 0, SheetCell::ofText(QStringLiteral("a"))));
+    }
+
+    // One cell's text beyond what Excel holds.
+    Sheet sheet;
+    EXPECT_TRUE(sheet.put(0, 0, SheetCell::ofText(QString(Sheet::kMaxCellChars, u'a'))));
+    EXPECT_FALSE(sheet.put(1, 0, SheetCell::ofText(QString(Sheet::kMaxCellChars + 1, u'a'))));
+
+    // Far-apart cells cost what they hold: A1 and XFD1220 give a 16384-column area of two cells.
+    Sheet far;
+    ASSERT_TRUE(far.put(0, 0, SheetCell::ofText(QStringLiteral("casa"))));
+    ASSERT_TRUE(far.put(1219, 16383, SheetCell::ofText(QStringLiteral("house"))));
+    ASSERT_TRUE(far.finish());
+    EXPECT_EQ(far.columnCount(), 16384);
+    EXPECT_EQ(far.rowCount(), 1220);
+    EXPECT_EQ(far.text(16383, 1219), QStringLiteral("house"));
+    EXPECT_EQ(far.text(16382, 1219), QString());
+    const QMap<std::pair<int, int>, QString> expected{{{0, 0}, QStringLiteral("casa")},
+                                                      {{1219, 16383}, QStringLiteral("house")}};
+    EXPECT_EQ(cellsOf(far), expected);
+}
+
+// Excel holds a format code to 255 characters and shows at most 30 decimals: a longer code
+// shows the number as General, more decimals are cut to 30.
+TEST(Spreadsheet, FormatCodesBeyondExcelsLimits)
+{
+    const struct
+    {
+        const char *what;
+        QString code;
+        QString shown;
+    } cases[] = {
+        {"100,000 decimals", QStringLiteral("0.") + QString(100000, u'0'), QStringLiteral("2.5")},
+        {"100,000 zeros", QString(100000, u'0'), QStringLiteral("2.5")},
+        {"a 256-character literal", u'"' + QString(254, u'x') + u'"', QStringLiteral("2.5")},
+        {"200 decimals", QStringLiteral("0.") + QString(200, u'0'),
+         QStringLiteral("2.5") + QString(29, u'0')},
+        {"scientific with 200 decimals", QStringLiteral("0.") + QString(200, u'0') + QStringLiteral("E+00"),
+         QStringLiteral("2.5") + QString(29, u'0') + QStringLiteral("E+00")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CellFormat::number(2.5, c.code).text, c.shown);
+    }
+    // A date code beyond the limit is no date code either.
+    EXPECT_FALSE(CellFormat::isDateCode(QString(300, u'0') + QStringLiteral("yyyy")));
+}
+
+// An entry comes out of the archive no further than its limit, whatever its header says.
+TEST(Spreadsheet, ZipEntriesAreReadNoFurtherThanTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString path =
+        makeZip(dir.path() + QStringLiteral("/big.zip"), {{"part.xml", QByteArray(10000, 'a')}});
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(path, nullptr));
+    const struct
+    {
+        qint64 limit;
+        bool ok;
+    } cases[] = {{9999, false}, {10000, true}, {1, false}, {1 << 20, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        QByteArray data;
+        bool tooLarge = false;
+        EXPECT_EQ(zip.read(QStringLiteral("part.xml"), &data, nullptr, c.limit, &tooLarge), c.ok);
+        EXPECT_EQ(tooLarge, !c.ok);
+        EXPECT_EQ(data.size(), c.ok ? 10000 : 0);
+    }
+}

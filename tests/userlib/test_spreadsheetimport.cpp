@@ -417,3 +417,27 @@ TEST(Import, ShowingTheDialogAgainStartsEmpty)
 }
 
 } // namespace
+
+// The preview is what gets imported, and it takes less than a sheet may hold: a sheet wider
+// than its grid or with cells far apart is refused with the learner's message, and nothing
+// is imported.
+TEST(Import, ASheetBeyondThePreviewsLimitsIsReportedAsTooLarge)
+{
+    for (const char *name : {"far-apart.xlsx", "wide.csv"}) {
+        SCOPED_TRACE(name);
+        Import t(BookKind::Word, SpreadsheetImport::Target::Unit);
+        t.db.program.messenger.shown.clear();
+        const QStringList before = t.db.snapshot();
+        EXPECT_FALSE(t.load(QStringLiteral("hostile/") + QString::fromLatin1(name)));
+        ASSERT_EQ(t.db.program.messenger.shown.size(), 1);
+        const RecordingMessenger::Shown &box = t.db.program.messenger.shown.first();
+        EXPECT_EQ(box.icon, Messenger::Icon::Warning);
+        EXPECT_EQ(
+            box.text,
+            QStringLiteral("电子表格文件『%1』中的表格太大，无法导入。").arg(QString::fromLatin1(name)));
+        EXPECT_EQ(t.import.preview().columnCount(), 0);
+        EXPECT_FALSE(t.run(1, 2));
+        EXPECT_EQ(t.messages().last(), QStringLiteral("没有可用的单词进行导入！"));
+        EXPECT_EQ(t.db.snapshot(), before);
+    }
+}

@@ -18,6 +18,7 @@ public:
         Answer,
         Silent, // reads the request and never answers
         CloseAtOnce,
+        Endless, // answers with `answer`, then with `more` again and again, never closing
     };
 
     TranslatorFakeServer()
@@ -47,6 +48,7 @@ public:
 
     Mode mode = Mode::Answer;
     QByteArray answer = response(200, "text/plain", "");
+    QByteArray more;
     QList<QByteArray> requests; // head and body of each request
 
 signals:
@@ -72,6 +74,13 @@ private:
         if (mode == Mode::Answer) {
             socket->write(answer);
             socket->disconnectFromHost();
+        } else if (mode == Mode::Endless) {
+            // Another piece each time the last one has gone out, until the client leaves.
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0)
+                    socket->write(more);
+            });
+            socket->write(answer);
         }
     }
 
