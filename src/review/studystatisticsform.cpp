@@ -18,12 +18,23 @@
 
 namespace {
 
-QStringList dayLabels(const QList<ReviewStatistics::Day> &days)
+// Sixty dates do not fit under sixty bars: every seventh day is named, counting back from the
+// last. A category axis needs distinct names, so the unnamed days are runs of spaces.
+QStringList sparseLabels(const QList<QDate> &days)
 {
     QStringList labels;
-    for (const auto &d : days)
-        labels << d.day.toString(QStringLiteral("M/d"));
+    for (int i = 0; i < days.size(); ++i)
+        labels << ((days.size() - 1 - i) % 7 == 0 ? days[i].toString(QStringLiteral("M/d"))
+                                                  : QString(i + 1, u' '));
     return labels;
+}
+
+QStringList dayLabels(const QList<ReviewStatistics::Day> &days)
+{
+    QList<QDate> dates;
+    for (const auto &d : days)
+        dates << d.day;
+    return sparseLabels(dates);
 }
 
 QValueAxis *countAxis(double max, const QString &title)
@@ -36,14 +47,12 @@ QValueAxis *countAxis(double max, const QString &title)
     return axis;
 }
 
-QBarCategoryAxis *categoryAxis(const QStringList &labels, bool upright)
+QBarCategoryAxis *categoryAxis(const QStringList &labels, bool small)
 {
     auto *axis = new QBarCategoryAxis;
     axis->append(labels);
-    if (upright)
-        axis->setLabelsAngle(-90);
     QFont font = axis->labelsFont();
-    font.setPointSizeF(font.pointSizeF() * 0.75);
+    font.setPointSizeF(font.pointSizeF() * (small ? 0.75 : 0.85));
     axis->setLabelsFont(font);
     return axis;
 }
@@ -111,6 +120,8 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setLabelsVisible(true);
         series->setLabelsFormat(QStringLiteral("@value%"));
         series->setLabelsPrecision(3);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+        set->setLabelColor(colors.panel);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("每周实际记住率"));
         auto *y = new QValueAxis;
@@ -130,7 +141,9 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         double max = 0;
         const QDate today = stats.days.isEmpty() ? QDate::currentDate() : stats.days.back().day;
         for (int i = 0; i < stats.forecast.size(); ++i) {
-            labels << (i == 0 ? QStringLiteral("今天") : today.addDays(i).toString(QStringLiteral("M/d")));
+            labels << (i == 0       ? QStringLiteral("今天")
+                       : i % 7 == 0 ? today.addDays(i).toString(QStringLiteral("M/d"))
+                                    : QString(i, u' '));
             *set << stats.forecast[i];
             max = std::max(max, double(stats.forecast[i]));
         }
@@ -139,7 +152,7 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setBarWidth(0.8);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("未来30天到期"));
-        attach(chart, series, categoryAxis(labels, true), countAxis(max, QStringLiteral("个")));
+        attach(chart, series, categoryAxis(labels, false), countAxis(max, QStringLiteral("个")));
         chart->legend()->hide();
         grid->addWidget(addChart(chart), 1, 1);
     }
