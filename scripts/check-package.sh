@@ -51,7 +51,8 @@ if out=$(env -u ZORVANI_HOME HOME="$home" XDG_DATA_HOME="$home/.local/share" QT_
     done
     cmp -s "$learner/data/u_Data.dat" "$root/usr/share/zorvani/data/u_Data.dat" ||
         fail "the learner's library is not the empty one that came with the program"
-    outside=$(cd "$home" && find . -mindepth 1 -path ./.local -prune -o -path ./.cache -prune -o -path ./.config -prune -o -print)
+    # Only the learner's folder, and what the sound server's client library keeps.
+    outside=$(cd "$home" && find . ! -type d ! -path './.local/share/Zorvani意大利语/*' ! -path './.config/pulse/*')
     [[ -z $outside ]] || fail "written outside the learner's folder: $outside"
 else
     fail "the program did not start: $(tail -5 "$work/stderr")"

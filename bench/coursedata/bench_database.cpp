@@ -1,17 +1,40 @@
 #include "coursedata/database.h"
+#include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
+#include "study/lessonworkingset.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+// Loading a lesson of a word book as a word screen does, and what a module switch and a
+// test mode's leaving cost, on an encrypted book made here.
+
 namespace {
 
-constexpr int kWords = 1000;
 constexpr int kRecordingBytes = 10 * 1024;
 
 const QByteArray kPassword = QByteArrayLiteral("bench-password");
-const QString kLesson = QStringLiteral("实用单词1000个第1组");
+
+QString lessonName(int rows)
+{
+    return QStringLiteral("实用单词%1个第1组").arg(rows);
+}
+
+QString word(int i)
+{
+    static const char *words[] = {"casa", "città", "perché", "lunedì", "bello", "L’ho", "scuola", "andare"};
+    return QString::fromUtf8(words[i % 8]) + QString::number(i);
+}
+
+QString meaning(int i)
+{
+    static const char *meanings[] = {"房子", "城市", "为什么", "星期一", "美丽的", "我有它", "学校", "去"};
+    return QString::fromUtf8(meanings[i % 8]) + QString::number(i);
+}
 
 QByteArray recording(int seed)
 {
@@ -21,8 +44,9 @@ QByteArray recording(int seed)
     return bytes;
 }
 
-// A word book with one lesson of kWords words, each with two recordings, and a second
-// lesson of the same size that the query has to skip.
+// A word book with a lesson of 20 words and one of 1000, each word with its text fields
+// enciphered as the course stores them and two 10 KB recordings, and a third lesson of
+// 1000 words that the query has to skip.
 struct Book
 {
     Book()
@@ -31,18 +55,20 @@ struct Book
         maker.bind(QStringLiteral("book"), file(), kPassword, Databases::Open::CreateIfMissing);
         Schema::create(maker, QStringLiteral("book"), Schema::Store::WordBook);
         maker.exec(QStringLiteral("book"), QStringLiteral("BEGIN"));
-        for (int lesson = 0; lesson < 2; ++lesson) {
-            for (int i = 0; i < kWords; ++i) {
+        const std::pair<QString, int> lessons[] = {
+            {lessonName(20), 20}, {lessonName(1000), 1000}, {QStringLiteral("其他"), 1000}};
+        for (const auto &[lesson, rows] : lessons) {
+            for (int i = 0; i < rows; ++i) {
                 Query insert(
                     maker, QStringLiteral("book"),
                     QStringLiteral("insert into TB_Word values(:w, :y, :x, :m, :sz, :sc, :l, :u, :b)"));
-                insert.bind(":w", QStringLiteral("%1").arg(i * 977, 16, 16, QChar(u'0')))
+                insert.bind(":w", codec.encode(Field::DanCi, word(i)))
                     .bind(":y", "[paˈrɔla]")
                     .bind(":x", "n.")
-                    .bind(":m", QStringLiteral("%1").arg(i * 131, 16, 16, QChar(u'0')))
+                    .bind(":m", codec.encode(Field::CiYi, meaning(i)))
                     .bind(":sz", recording(i))
                     .bind(":sc", recording(i + 1))
-                    .bind(":l", lesson == 0 ? kLesson : QStringLiteral("其他"))
+                    .bind(":l", lesson)
                     .bind(":u", "实用单词1000个")
                     .bind(":b", "基础词汇");
                 insert.exec();
@@ -55,6 +81,7 @@ struct Book
     QString store() const { return dir.path() + QStringLiteral("/data/TempDB.dat"); }
 
     QTemporaryDir dir;
+    FieldCodec codec;
 };
 
 Book &book()
@@ -63,56 +90,74 @@ Book &book()
     return b;
 }
 
-// What a word screen's load does: the lesson query on the book, the work table script on
-// "MEMORY", and one row appended per word (the text fields would be deciphered on the way).
-void loadLesson(Databases &databases)
-{
-    Query source(databases, QStringLiteral("Word_Data"),
-                 QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1"));
-    source.bind(QStringLiteral(":dept1"), kLesson);
-    Query(databases, Databases::memoryName(), Schema::wordTempScript()).exec();
-    source.open();
-    Query append(databases, Databases::memoryName(),
-                 QStringLiteral(
-                     "insert into WordTemp(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi, Lesson, Unit, "
-                     "Book, GD_Flag) values(:w, :y, :x, :m, :sz, :sc, :l, :u, :b, '0')"));
-    while (source.next()) {
-        append.bind(":w", source.text(QStringLiteral("DanCi")))
-            .bind(":y", source.text(QStringLiteral("YinBiao")))
-            .bind(":x", source.text(QStringLiteral("CiXing")))
-            .bind(":m", source.text(QStringLiteral("CiYi")))
-            .bind(":sz", source.blob(QStringLiteral("Sound_Zv")))
-            .bind(":sc", source.blob(QStringLiteral("Sound_Chi")))
-            .bind(":l", source.text(QStringLiteral("Lesson")))
-            .bind(":u", source.text(QStringLiteral("Unit")))
-            .bind(":b", source.text(QStringLiteral("Book")));
-        append.exec();
-    }
-}
-
-int memoryRows(Databases &databases)
-{
-    Query count(databases, Databases::memoryName(), QStringLiteral("select count(*) n from WordTemp"));
-    return count.open().ok() && count.next() ? int(count.integer(QStringLiteral("n"))) : -1;
-}
-
 } // namespace
 
-// A lesson of 1000 words with 10 KB recordings from the encrypted book into "MEMORY", on a
-// connection that is already open (the module switch reconnects once, see below).
-static void BM_LoadLessonIntoMemory(benchmark::State &state)
+// A word screen's lesson load on a cold connection: a fresh set of bindings, so the first
+// query opens the encrypted book and derives its key; then LessonWorkingSet::load: the
+// lesson query, the work table on "MEMORY", every word appended with its recordings, and
+// "DanCi" and "CiYi" deciphered. The last load's texts are checked against what was
+// enciphered. Against BM_SqlcipherCliSelectLesson, the same query by the sqlcipher
+// command line on the same file (process start and key derivation included); run both
+// with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+static void BM_LoadLessonColdConnection(benchmark::State &state)
 {
-    Databases databases;
-    databases.bind(QStringLiteral("Word_Data"), book().file(), kPassword);
-    databases.connect(QStringLiteral("Word_Data"));
-    for (auto _ : state)
-        loadLesson(databases);
-    if (memoryRows(databases) != kWords)
-        state.SkipWithError("lesson not loaded");
-    state.SetItemsProcessed(state.iterations() * kWords);
-    state.SetBytesProcessed(state.iterations() * kWords * 2 * kRecordingBytes);
+    const int rows = int(state.range(0));
+    Book &b = book();
+    int loaded = 0;
+    QString lastWord;
+    QString lastMeaning;
+    for (auto _ : state) {
+        Databases databases;
+        databases.bind(QStringLiteral("Word_Data"), b.file(), kPassword);
+        LessonWorkingSet set(databases, &b.codec, QStringLiteral("WordTemp"), Schema::wordTempScript());
+        set.load(QStringLiteral("Word_Data"), lessonName(rows), false, 0);
+        loaded = set.rowCount();
+        if (loaded > 0) {
+            lastWord = set.at(loaded - 1).danCi.value_or(QString());
+            lastMeaning = set.at(loaded - 1).ciYi.value_or(QString());
+        }
+    }
+    if (loaded != rows || lastWord != word(rows - 1) || lastMeaning != meaning(rows - 1))
+        state.SkipWithError("the lesson was not loaded and deciphered");
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_LoadLessonIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLessonColdConnection)
+    ->ArgName("rows")
+    ->Arg(20)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The reference: sqlcipher's command line opening the same book with the same key and
+// reading the same lesson (every column, recordings included) to /dev/null. It deciphers
+// the pages as the program does but not the text fields, which are the program's own.
+static void BM_SqlcipherCliSelectLesson(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    Book &b = book();
+    const QByteArray script =
+        "PRAGMA key = '" + kPassword + "';\n.output /dev/null\nselect * From TB_Word Where Lesson='" +
+        lessonName(rows).toUtf8() + "';\n.output stdout\nselect count(*) From TB_Word Where Lesson='" +
+        lessonName(rows).toUtf8() + "';\n";
+    QByteArray answer;
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), b.file()});
+        cli.write(script);
+        cli.closeWriteChannel();
+        cli.waitForFinished(60000);
+        answer = cli.readAllStandardOutput().trimmed();
+    }
+    if (answer != QByteArray::number(rows))
+        state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SqlcipherCliSelectLesson)
+    ->ArgName("rows")
+    ->Arg(20)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The cost of the first query after a module switch: opening the file and deriving the key.
 static void BM_ConnectEncryptedBook(benchmark::State &state)
@@ -126,24 +171,33 @@ static void BM_ConnectEncryptedBook(benchmark::State &state)
 }
 BENCHMARK(BM_ConnectEncryptedBook)->Unit(benchmark::kMillisecond);
 
-// Leaving a word screen in a test mode: the working set to the unfinished-word store, and
-// back when the learner resumes.
+// Leaving a word screen in a test mode with a lesson of 1000 words: the working set to the
+// unfinished-word store, and back when the learner resumes.
 static void BM_SaveAndRestoreWorkingSet(benchmark::State &state)
 {
     Databases databases;
     databases.bind(QStringLiteral("Word_Data"), book().file(), kPassword);
     databases.bind(QStringLiteral("UnFinishedDB"), book().store(), {}, Databases::Open::CreateIfMissing);
-    loadLesson(databases);
+    LessonWorkingSet set(databases, &book().codec, QStringLiteral("WordTemp"), Schema::wordTempScript());
+    set.load(QStringLiteral("Word_Data"), lessonName(1000), false, 0);
     for (auto _ : state) {
         databases.copyTable(Databases::memoryName(), QStringLiteral("WordTemp"),
                             QStringLiteral("UnFinishedDB"), QStringLiteral("UnFinishedWord1"));
         databases.copyTable(QStringLiteral("UnFinishedDB"), QStringLiteral("UnFinishedWord1"),
                             Databases::memoryName(), QStringLiteral("WordTemp"));
     }
-    if (memoryRows(databases) != kWords)
+    Query count(databases, Databases::memoryName(), QStringLiteral("select count(*) n from WordTemp"));
+    if (!count.open().ok() || !count.next() || count.integer(QStringLiteral("n")) != 1000)
         state.SkipWithError("working set lost");
-    state.SetItemsProcessed(state.iterations() * kWords);
+    state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SaveAndRestoreWorkingSet)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,3 +1,4 @@
+#include "clipstore.h"
 #include "coursebuilder.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
@@ -5,12 +6,16 @@
 #include "coursesource.h"
 #include "mp3codec.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,7 +25,8 @@ const QByteArray kPassword = QByteArrayLiteral("bench-password");
 
 BuildReport buildCourse(const QString &program, const QString &cache)
 {
-    return CourseBuilder::build({QStringLiteral(ZV_COURSE_SOURCES), program, cache, 2}, {});
+    return CourseBuilder::build(
+        {QStringLiteral(ZV_COURSE_SOURCES), program, cache, 2, QStringLiteral(ZVCOURSE_PROGRAM)}, {});
 }
 
 QByteArray spokenLikeClip(double seconds)
@@ -129,6 +135,65 @@ static void BM_BuildCourseColdCache(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BuildCourseColdCache)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Recordings made the way the builder makes them (two worker processes, the library in each,
+// encoded by LAME into MP3 files in an empty cache), against the same clips made by the
+// command-line tools run one process each (espeak-ng --stdout | lame, the way recordings were
+// made before), on two parallel shells. Medians of interleaved trials, milliseconds per clip.
+static void BM_RecordingsWorkersAgainstCommandLine(benchmark::State &state)
+{
+    QStringList inputs;
+    for (int i = 0; i < 60; ++i)
+        inputs << QStringLiteral("[[k'a:za]] numero %1, [[p'Osto]] e [[stats2:j'o:ne]]").arg(i);
+    std::vector<double> workers;
+    std::vector<double> commandLine;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        QList<ClipSource> sources;
+        for (const QString &input : inputs)
+            sources << ClipSource::speech(input, QStringLiteral("it"));
+        ClipStore store(dir.path() + QStringLiteral("/cache"));
+        store.setWorkerProgram(QStringLiteral(ZVCOURSE_PROGRAM));
+        QElapsedTimer clock;
+        clock.start();
+        QStringList errors;
+        if (!store.prepareClips(sources, 2, {}, &errors)) {
+            state.SkipWithError("the workers failed");
+            return;
+        }
+        workers.push_back(double(clock.nsecsElapsed()) / 1e6 / inputs.size());
+
+        clock.restart();
+        QList<QProcess *> shells;
+        for (int half = 0; half < 2; ++half) {
+            QString script;
+            for (int i = half; i < inputs.size(); i += 2)
+                script += QStringLiteral("espeak-ng -v it -s 140 --stdout \"%1\" | lame --quiet -b 56 -m m - "
+                                         "%2/cli%3.mp3\n")
+                              .arg(inputs[i], dir.path())
+                              .arg(i);
+            auto *shell = new QProcess;
+            shell->start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+            shells << shell;
+        }
+        for (QProcess *shell : shells) {
+            shell->waitForFinished(600000);
+            delete shell;
+        }
+        commandLine.push_back(double(clock.nsecsElapsed()) / 1e6 / inputs.size());
+        state.SetIterationTime(workers.back() / 1e3 * inputs.size());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["workers_ms_per_clip"] = median(workers);
+    state.counters["cli_ms_per_clip"] = median(commandLine);
+}
+BENCHMARK(BM_RecordingsWorkersAgainstCommandLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 // Rebuilding with nothing changed: read and check the sources, compare the manifest.
 static void BM_RebuildUnchanged(benchmark::State &state)

@@ -1,12 +1,18 @@
-// Seconds of MP3 written per second of wall time, for a whole lesson of 50 words spoken
-// by espeak-ng (foreign and Chinese, 2-second gaps), beside the lame command-line tool
-// encoding the same sound from raw PCM.
+// The MP3 maker's whole run as the learner starts it, on the program's real clock: from
+// "开 始" on a loaded lesson of 50 words spoken by espeak-ng (Italian and Chinese
+// recordings as the course keeps them, MP3 at 22050 Hz mono; 2-second gaps) until the MP3
+// and lyrics files are closed. Its figure, seconds of MP3 written per second of wall time,
+// is compared with the lame command-line tool encoding the same sound (the maker's output
+// decoded to raw PCM) into the same format, process start included. Run both interleaved:
+//   bench_mp3maker --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// and compare the medians of mp3_s_per_wall_s.
 
 #include "audio/audiofile.h"
 #include "audio/decoder.h"
 #include "coursedata/fieldcodec.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
+#include "shell/appcontext.h"
 #include "testsupport.h"
 #include "voice/mp3maker.h"
 #include "voice/speechsynth.h"
@@ -15,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,65 +99,119 @@ struct Lesson
     FieldCodec codec;
 };
 
-Lesson &lesson()
+// Runs the maker on the system clock: loads the lesson, presses start and runs the event
+// loop until the run has closed its files. Returns the wall seconds from the press.
+double realRun(Lesson &l, qint64 *outputMs, QString *outputFile)
 {
-    static Lesson made;
+    AppContext context{l.program.settings,
+                       Clock::system(),
+                       l.program.messenger,
+                       l.program.state,
+                       &l.course.databases,
+                       nullptr,
+                       &l.codec};
+    Mp3Maker maker(context);
+    maker.start();
+    QEventLoop loop;
+    QObject::connect(&maker, &Mp3Maker::runChanged, &loop, [&] {
+        if (!maker.isRunning())
+            loop.quit();
+    });
+    while (maker.itemCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QElapsedTimer wall;
+    wall.start();
+    maker.startStopClicked();
+    if (maker.isRunning())
+        loop.exec();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    *outputMs = maker.outputPosition();
+    *outputFile = maker.outputFile();
+    return seconds;
+}
+
+// The lesson and, from one run of the maker, its output as raw PCM for lame.
+struct Prepared
+{
+    Prepared()
+    {
+        Lesson &l = lesson;
+        qint64 ms = 0;
+        QString output;
+        realRun(l, &ms, &output);
+        const DecodedSound sound = AudioDecoder::decodeFile(output);
+        raw = dir.filePath(QStringLiteral("lesson.raw"));
+        QFile file(raw);
+        file.open(QIODevice::WriteOnly);
+        file.write(reinterpret_cast<const char *>(sound.pcm.samples.data()),
+                   qint64(sound.pcm.samples.size() * 2));
+        seconds = double(sound.pcm.durationMs()) / 1000.0;
+        ok = sound.ok() && sound.pcm.sampleRate == 44100 && sound.pcm.channels == 2;
+    }
+
+    Lesson lesson;
+    QTemporaryDir dir;
+    QString raw;
+    double seconds = 0;
+    bool ok = false;
+};
+
+Prepared &prepared()
+{
+    static Prepared made;
     return made;
 }
 
-QString lastOutput;
-
-void BM_Mp3MakerWholeLesson(benchmark::State &state)
+void BM_Mp3MakerWholeRunRealClock(benchmark::State &state)
 {
-    Lesson &l = lesson();
+    Prepared &p = prepared();
     double outputSeconds = 0;
+    double wallSeconds = 0;
     for (auto _ : state) {
-        Mp3Maker maker(l.program.context);
-        maker.start();
-        l.program.clock.advance(Mp3Maker::kLoadDelayMs);
-        maker.startStopClicked();
-        while (maker.isRunning())
-            l.program.clock.advance(10);
-        outputSeconds += maker.outputPosition() / 1000.0;
-        lastOutput = maker.outputFile();
+        qint64 ms = 0;
+        QString output;
+        const double wall = realRun(p.lesson, &ms, &output);
+        state.SetIterationTime(wall);
+        wallSeconds += wall;
+        outputSeconds += double(ms) / 1000.0;
     }
-    state.counters["mp3_s_per_wall_s"] = benchmark::Counter(outputSeconds, benchmark::Counter::kIsRate);
+    state.counters["mp3_s_per_wall_s"] = outputSeconds / wallSeconds;
+    state.counters["audio_s"] = benchmark::Counter(outputSeconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Mp3MakerWholeLesson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Mp3MakerWholeRunRealClock)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The lame tool on the same sound: the maker's output decoded to raw PCM.
+// The reference: the lame command line on the same sound, 44100 Hz stereo at 128 kbit/s
+// constant bit rate, joint stereo, as the maker writes it; from its start to its exit.
 void BM_LameCommandLineSamePcm(benchmark::State &state)
 {
-    if (lastOutput.isEmpty()) {
-        state.SkipWithError("run BM_Mp3MakerWholeLesson first");
+    Prepared &p = prepared();
+    if (!p.ok) {
+        state.SkipWithError("the maker's output could not be decoded");
         return;
     }
-    const DecodedSound sound = AudioDecoder::decodeFile(lastOutput);
-    QTemporaryDir dir;
-    const QString raw = dir.filePath(QStringLiteral("lesson.raw"));
-    QFile file(raw);
-    file.open(QIODevice::WriteOnly);
-    file.write(reinterpret_cast<const char *>(sound.pcm.samples.data()),
-               qint64(sound.pcm.samples.size() * 2));
-    file.close();
     double outputSeconds = 0;
+    double wallSeconds = 0;
     for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
         QProcess lame;
         lame.start(QStringLiteral("lame"),
                    {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
                     QStringLiteral("44.1"), QStringLiteral("--bitwidth"), QStringLiteral("16"),
                     QStringLiteral("--signed"), QStringLiteral("--little-endian"), QStringLiteral("-m"),
                     QStringLiteral("j"), QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("--cbr"),
-                    raw, dir.filePath(QStringLiteral("lesson.mp3"))});
+                    p.raw, p.dir.filePath(QStringLiteral("lesson.mp3"))});
         if (!lame.waitForFinished(600000) || lame.exitCode() != 0) {
             state.SkipWithError("lame failed");
             return;
         }
-        outputSeconds += sound.pcm.durationMs() / 1000.0;
+        wallSeconds += double(wall.nsecsElapsed()) / 1e9;
+        outputSeconds += p.seconds;
     }
-    state.counters["mp3_s_per_wall_s"] = benchmark::Counter(outputSeconds, benchmark::Counter::kIsRate);
+    state.counters["mp3_s_per_wall_s"] = outputSeconds / wallSeconds;
+    state.counters["audio_s"] = benchmark::Counter(outputSeconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LameCommandLineSamePcm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LameCommandLineSamePcm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -158,6 +219,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    prepared();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

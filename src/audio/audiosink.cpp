@@ -1,21 +1,53 @@
 #include "audiosink.h"
 
+#include "devicefeed.h"
 #include "mixer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace {
 
 constexpr int kBytesPerFrame = Mixer::kChannels * int(sizeof(std::int16_t));
 // How often the audio thread tops up the device's buffer.
 constexpr int kFeedMs = 5;
+// What stays queued while nothing plays: two feeds' worth, so one late feed leaves no gap.
+constexpr int kIdleMs = 2 * kFeedMs;
+
+// Qt's thread priorities do not reach the scheduler on Linux (its normal policy has one
+// priority), so on a busy machine the feed, and the sound library's own I/O thread that
+// carries what it writes to the sound server, can wait longer than the device holds. Ask
+// for the real-time round-robin policy at a low priority for both, as sound servers do for
+// theirs; where that is not allowed they keep the normal policy.
+void raiseToRealTime()
+{
+#ifdef Q_OS_LINUX
+    sched_param param{};
+    param.sched_priority = std::max(1, sched_get_priority_min(SCHED_RR) + 4);
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+    // PulseAudio's client library names its I/O thread "threaded-ml".
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "threaded-ml")
+            sched_setscheduler(pid_t(task.toInt()), SCHED_RR, &param);
+    }
+#endif
+}
 
 } // namespace
 
@@ -30,9 +62,8 @@ class DeviceOutputWorker : public QObject
 public:
     std::atomic<std::int64_t> taken{0};
 
-    bool open(const QAudioDevice &device, PcmSource *source, int bufferMs)
+    bool open(const QAudioDevice &device, PcmSource *source, int bufferMs, bool sounding)
     {
-        m_source = source;
         QAudioFormat format;
         format.setSampleRate(Mixer::kSampleRate);
         format.setChannelCount(Mixer::kChannels);
@@ -48,7 +79,11 @@ public:
             close();
             return false;
         }
+        raiseToRealTime();
         m_buffer.resize(std::size_t(std::max<qsizetype>(m_sink->bufferSize(), 1 << 16)));
+        m_feed = std::make_unique<DeviceFeed>(*source, int(m_sink->bufferSize() / kBytesPerFrame),
+                                              Mixer::kSampleRate * kIdleMs / 1000);
+        m_feed->setSounding(sounding);
         m_timer = new QTimer(this);
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(kFeedMs);
@@ -56,6 +91,13 @@ public:
         m_timer->start();
         feed();
         return true;
+    }
+
+    // Any thread.
+    void setSounding(bool sounding)
+    {
+        if (m_feed)
+            m_feed->setSounding(sounding);
     }
 
     void close()
@@ -69,27 +111,30 @@ public:
             m_sink = nullptr;
         }
         m_io = nullptr;
+        m_feed.reset();
         m_closing = false;
+    }
+
+    void feed()
+    {
+        if (!m_sink || !m_io || !m_feed)
+            return;
+        const qsizetype room = m_sink->bytesFree() / kBytesPerFrame * kBytesPerFrame;
+        if (std::size_t(room) > m_buffer.size())
+            m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
+        const int frames =
+            m_feed->feed(int(room / kBytesPerFrame), reinterpret_cast<std::int16_t *>(m_buffer.data()));
+        if (frames <= 0)
+            return;
+        m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
+        taken.fetch_add(frames, std::memory_order_relaxed);
     }
 
 signals:
     void failed();
 
 private:
-    void feed()
-    {
-        const qsizetype room = m_sink->bytesFree() / kBytesPerFrame * kBytesPerFrame;
-        if (room <= 0)
-            return;
-        if (std::size_t(room) > m_buffer.size())
-            m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
-        const int frames = int(room / kBytesPerFrame);
-        m_source->pull(reinterpret_cast<std::int16_t *>(m_buffer.data()), frames);
-        m_io->write(m_buffer.data(), room);
-        taken.fetch_add(frames, std::memory_order_relaxed);
-    }
-
-    PcmSource *m_source = nullptr;
+    std::unique_ptr<DeviceFeed> m_feed;
     QAudioSink *m_sink = nullptr;
     QIODevice *m_io = nullptr;
     QTimer *m_timer = nullptr;
@@ -126,8 +171,10 @@ bool DeviceOutput::start(PcmSource *source)
     connect(m_worker, &DeviceOutputWorker::failed, this, &AudioOutput::failed, Qt::QueuedConnection);
     bool opened = false;
     const int bufferMs = m_bufferMs;
+    const bool sounding = m_sounding;
     QMetaObject::invokeMethod(
-        m_worker, [&] { opened = m_worker->open(device, source, bufferMs); }, Qt::BlockingQueuedConnection);
+        m_worker, [&] { opened = m_worker->open(device, source, bufferMs, sounding); },
+        Qt::BlockingQueuedConnection);
     if (!opened)
         stop();
     return opened;
@@ -143,6 +190,21 @@ void DeviceOutput::stop()
     m_thread.quit();
     m_thread.wait();
     m_worker = nullptr;
+}
+
+void DeviceOutput::setActive(bool active)
+{
+    if (active == m_sounding)
+        return;
+    m_sounding = active;
+    if (!m_worker)
+        return;
+    DeviceOutputWorker *worker = m_worker;
+    worker->setSounding(active);
+    // A new sound goes to the device now rather than at the next feed.
+    if (active)
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->feed(); }, Qt::QueuedConnection);
 }
 
 std::int64_t DeviceOutput::framesTaken() const

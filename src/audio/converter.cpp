@@ -1,5 +1,7 @@
 #include "converter.h"
 
+#include "ratedoubler.h"
+
 #include <samplerate.h>
 
 #include <algorithm>
@@ -20,7 +22,9 @@ PcmConverter::PcmConverter(int inRate, int inChannels, int outRate, int outChann
 {
     if (inRate <= 0 || outRate <= 0 || inChannels <= 0 || outChannels <= 0)
         return;
-    if (inRate != outRate) {
+    if (outRate == 2 * inRate) {
+        m_doubler = std::make_unique<RateDoubler>(m_workChannels);
+    } else if (inRate != outRate) {
         int error = 0;
         m_src = src_new(quality == Quality::Fine ? SRC_SINC_MEDIUM_QUALITY : SRC_SINC_FASTEST, m_workChannels,
                         &error);
@@ -116,6 +120,12 @@ void PcmConverter::convert(const std::int16_t *in, std::int64_t frames, std::vec
     if (!m_valid || m_finished || frames <= 0)
         return;
     mapChannels(in, frames, m_workChannels, m_mapped);
+    if (m_doubler) {
+        m_narrow.clear();
+        m_doubler->process(m_mapped.data(), frames, m_narrow);
+        spread(m_narrow.data(), std::int64_t(m_narrow.size()) / m_workChannels, out);
+        return;
+    }
     if (!m_src) {
         spread(m_mapped.data(), frames, out);
         return;
@@ -131,6 +141,12 @@ void PcmConverter::finish(std::vector<std::int16_t> &out)
     if (!m_valid || m_finished)
         return;
     m_finished = true;
+    if (m_doubler) {
+        m_narrow.clear();
+        m_doubler->finish(m_narrow);
+        spread(m_narrow.data(), std::int64_t(m_narrow.size()) / m_workChannels, out);
+        return;
+    }
     if (!m_src)
         return;
     const float none[2] = {0.f, 0.f};

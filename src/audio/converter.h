@@ -6,12 +6,16 @@
 #include <memory>
 #include <vector>
 
+class RateDoubler;
 struct SRC_STATE_tag;
 
 // Converts interleaved 16-bit sound from one sample rate and channel count to another:
 // channels are folded down or copied up, and the rate is changed with libsamplerate. It is
 // a stream: feed blocks in order, then finish() once so the filter hands over its tail;
-// the output then holds round(input frames × output rate / input rate) frames.
+// the output then holds round(input frames × output rate / input rate) frames. Doubling the
+// rate (the course's 22050 Hz clips to 44100 Hz) takes the half-band RateDoubler instead,
+// at either quality: it is as good as the medium sinc below the top tenth of the band and
+// costs a fraction of it.
 //
 // One thread at a time; it allocates, so never on the audio thread.
 class PcmConverter
@@ -60,6 +64,7 @@ private:
     bool m_valid = false;
     bool m_finished = false;
     SRC_STATE_tag *m_src = nullptr;
+    std::unique_ptr<RateDoubler> m_doubler;
     std::vector<std::int16_t> m_mapped;
     std::vector<float> m_floatIn;
     std::vector<float> m_floatOut;

@@ -9,10 +9,12 @@ target_sources(zv_core PRIVATE
     ${_dir}/audiooutput.cpp ${_dir}/audiooutput.h
     ${_dir}/audiosink.cpp ${_dir}/audiosink.h
     ${_dir}/converter.cpp ${_dir}/converter.h
+    ${_dir}/devicefeed.cpp ${_dir}/devicefeed.h
     ${_dir}/decoder.cpp ${_dir}/decoder.h
     ${_dir}/effects.cpp ${_dir}/effects.h
     ${_dir}/mixer.cpp ${_dir}/mixer.h ${_dir}/mixerqueue.h
     ${_dir}/playback.cpp ${_dir}/playback.h
+    ${_dir}/ratedoubler.cpp ${_dir}/ratedoubler.h
     ${_dir}/soundfield.cpp ${_dir}/soundfield.h
     ${_dir}/tempo.cpp ${_dir}/tempo.h
     ${_dir}/wave.cpp ${_dir}/wave.h)

@@ -475,10 +475,15 @@ void Mp3Maker::studySequencer()
 {
     if (!m_ctx.state.autoSpeak || !m_running)
         return;
-    if (m_clipChinese)
+    if (m_clipChinese || clipReady())
         appendClip();
     else
         m_convertTimer.start();
+}
+
+bool Mp3Maker::clipReady()
+{
+    return QFileInfo(handOverFile()).size() > 0;
 }
 
 void Mp3Maker::ConvertTimerTimer()

@@ -36,13 +36,16 @@ struct Mp3MakerSettings
 // MP3制作: one lesson of a word or sentence book into one MP3 file with silent gaps, and
 // a lyrics file with a timed line per foreign clip.
 //
-// A run is paced by one-shot timers on the clock: speak timer 1 (the first language of an
-// item and its repetitions), speak timer 2 (the other language), speak timer 3 (the next
-// item) and the conversion timer ("ActTTS_YS_Convert" ms before a foreign clip is
-// appended). Each step appends one whole clip and its gap, so the event loop runs between
-// clips and a stop, from the learner or from leaving the module, always falls between two
-// whole clips: the file ends valid and shorter. Nothing is appended inside a nested event
-// loop. User-interface thread.
+// A run is a chain of one-shot timers on the clock: speak timer 1 (the first language of
+// an item and its repetitions), speak timer 2 (the other language), speak timer 3 (the
+// next item) and the conversion timer. The speak timers are zero-length: they wait for
+// nothing but let the event loop run, so the elapsed time and the gauge move and the
+// learner can stop between clips. A foreign clip that is ready (the hand-over file holds
+// the recording) is appended at once; one that is not gets up to "ActTTS_YS_Convert" ms
+// before it is appended all the same. Each step appends one whole clip and its gap, so a
+// stop, from the learner or from leaving the module, always falls between two whole
+// clips: the file ends valid and shorter. Nothing is appended inside a nested event loop.
+// User-interface thread.
 class Mp3Maker : public QObject
 {
     Q_OBJECT
@@ -50,7 +53,7 @@ class Mp3Maker : public QObject
 public:
     static constexpr int kLoadDelayMs = 1;
     static constexpr int kHintDelayMs = 2000;
-    static constexpr int kSpeakDelayMs = 1;
+    static constexpr int kSpeakDelayMs = 0;
     static constexpr int kElapsedTickMs = 100;
 
     static QString hintText() { return QStringLiteral("点击这里，选择学习课程！"); }
@@ -153,6 +156,7 @@ private:
     void writeClip(bool foreignSound, ClipKind kind);
     void studySequencer();
     void appendClip();
+    static bool clipReady();
     void nextStep();
     void moveTo(int row);
     void showItem();

@@ -1,3 +1,4 @@
+#include "clipstore.h"
 #include "coursebuilder.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
@@ -5,6 +6,7 @@
 #include "effectsounds.h"
 #include "inspector.h"
 #include "mp3codec.h"
+#include "speech.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -41,23 +43,25 @@ struct Word
     const char *phonetic; // empty: the synthesizer's
     const char *partOfSpeech;
     const char *meaning;
+    const char *reading;
     const char *lesson;
 };
 const Word kWords[] = {
-    {"così", "/koˈzi/", "adv.", "这样；如此", "第1课"},
-    {"casa (f.)", "/ˈkaːza/", "n.", "房子；家（住所）", "第1课"},
-    {"libro", "", "n.", "书", "第1课"},
-    {"gatto (m.)", "/ˈgatto/", "n.", "猫", "第2课"},
+    {"così", "/koˈzi/", "adv.", "这样；如此", "zhe4 yang4 ; ru2 ci3", "第1课"},
+    {"casa (f.)", "/ˈkaːza/", "n.", "房子；家（住所）", "fang2 zi5 ; jia1", "第1课"},
+    {"libro", "", "n.", "书", "shu1", "第1课"},
+    {"gatto (m.)", "/ˈgatto/", "n.", "猫", "mao1", "第2课"},
 };
 
 struct Sentence
 {
     const char *sentence;
     const char *translation;
+    const char *reading;
 };
 const Sentence kSentences[] = {
-    {"L’ho visto ieri.", "我昨天看见他了。"},
-    {"Dov’è la stazione?", "火车站在哪里？"},
+    {"L’ho visto ieri.", "我昨天看见他了。", "wo3 zuo2 tian1 kan4 jian4 ta1 le5 ."},
+    {"Dov’è la stazione?", "火车站在哪里？", "huo3 che1 zhan4 zai4 na3 li3 ?"},
 };
 
 // A red disc on a transparent square: the first icon comes from this SVG, the other
@@ -74,8 +78,8 @@ QMap<QString, QByteArray> fixtureFiles()
     QByteArray lesson1 = "# word\tphonetic\tpart of speech\tmeaning\n";
     QByteArray lesson2;
     for (const Word &word : kWords) {
-        QByteArray line =
-            QByteArray(word.word) + '\t' + word.phonetic + '\t' + word.partOfSpeech + '\t' + word.meaning;
+        QByteArray line = QByteArray(word.word) + '\t' + word.phonetic + '\t' + word.partOfSpeech + '\t' +
+                          word.meaning + '\t' + word.reading;
         if (QByteArray(word.lesson) == "第1课")
             lesson1 += line + '\n';
         else
@@ -86,20 +90,21 @@ QMap<QString, QByteArray> fixtureFiles()
     files[QStringLiteral("sentences/01-测试句子/book.txt")] = "DBFileName=j_TEST.dat\r\n";
     QByteArray sentences;
     for (const Sentence &sentence : kSentences)
-        sentences += QByteArray(sentence.sentence) + '\t' + sentence.translation + "\r\n";
+        sentences +=
+            QByteArray(sentence.sentence) + '\t' + sentence.translation + '\t' + sentence.reading + "\r\n";
     // The second sentence's translation has a real recording, as a WAV file to be converted.
-    sentences.replace("火车站在哪里？\r\n", "火车站在哪里？\t\tzh/stazione.wav\r\n");
+    sentences.replace("na3 li3 ?\r\n", "na3 li3 ?\t\tzh/stazione.wav\r\n");
     files[kSentenceLesson] = sentences;
     files[QStringLiteral("voice/letters.tsv")] = "# letter\tspoken\nA\ta\nB\tbi\n";
     files[QStringLiteral("voice/phonetics.tsv")] = "h01\ti\ti\th01.htm\n";
     files[QStringLiteral("voice/phonetics/h01.htm")] = "<h2>i 前元音</h2><p>舌尖抵住下齿背。</p>";
-    files[QStringLiteral("voice/samples.tsv")] = "i\tvino\t葡萄酒\n";
+    files[QStringLiteral("voice/samples.tsv")] = "i\tvino\t葡萄酒\t/ˈviːno/\tpu2 tao2 jiu3\n";
     files[QStringLiteral("docs/introduction/tree.tsv")] = "1\t0\t发音基础\t\n11\t1\t字母表\talfabeto.htm\n";
     files[QStringLiteral("docs/introduction/alfabeto.htm")] = "<h2>字母表</h2><p>A B C</p>";
     files[QStringLiteral("docs/grammar/tree.tsv")] =
         "1\t0\t名词\t\n11\t1\t名词的性\t\n111\t11\t阴性和阳性\tgenere.htm\n";
     files[kGrammarDocument] = "<h2>阴性和阳性</h2><p>casa 是阴性。</p>";
-    files[QStringLiteral("samples.txt")] = "it\tCiao a tutti!\nzh\t大家好！\n";
+    files[QStringLiteral("samples.txt")] = "it\tCiao, casa!\nzh\t大家好！\tda4 jia1 hao3 !\n";
     files[QStringLiteral("resources/icons/01.svg")] = kIconSvg;
     files[QStringLiteral("resources/pictures/01.svg")] = kPictureSvg;
     return files;
@@ -175,7 +180,7 @@ void replaceInFile(const QString &path, const QByteArray &from, const QByteArray
 
 BuildReport build(const QString &course, const QString &program, const QString &cache)
 {
-    return CourseBuilder::build({course, program, cache, 2}, {});
+    return CourseBuilder::build({course, program, cache, 2, QStringLiteral(ZVCOURSE_PROGRAM)}, {});
 }
 
 std::string joined(const QStringList &lines)
@@ -418,6 +423,46 @@ TEST_F(BuiltCourse, EveryRecordingDecodesToSpeechOfPlausibleLength)
     }
 }
 
+TEST_F(BuiltCourse, RecordingsSayTheTranscriptionAndTheReading)
+{
+    // Each stored recording is the cached clip of exactly this synthesizer input.
+    const ClipStore store(QStringLiteral(ZV_TEST_CLIP_CACHE));
+    const QString it = Speech::kItalianVoice;
+    const QString zh = Speech::kChineseVoice;
+    const struct
+    {
+        const char *file;
+        const char *sql;
+        QString input;
+        QString voice;
+    } cases[] = {
+        {"data/c_TEST.dat", "select Sound_Zv as S from TB_Word where Lesson='第1课' limit 1 offset 1",
+         QStringLiteral("[[k'a:za]]"), it},
+        {"data/c_TEST.dat", "select Sound_Zv as S from TB_Word where Lesson='第1课' limit 1",
+         QStringLiteral("[[koz'i]]"), it},
+        {"data/c_TEST.dat", "select Sound_Zv as S from TB_Word where Lesson='第1课' limit 1 offset 2",
+         QStringLiteral("libro"), it}, // no transcription: the synthesizer's own reading
+        {"data/c_TEST.dat", "select Sound_Chi as S from TB_Word where Lesson='第1课' limit 1 offset 1",
+         QStringLiteral("fang2 zi5 ; jia1"), zh},
+        {"data/j_TEST.dat", "select Sound_Chi as S from TB_Sentence limit 1",
+         QStringLiteral("wo3 zuo2 tian1 kan4 jian4 ta1 le5 ."), zh},
+        {"data/VoiceDB.dat", "select Sound as S from WordSample", QStringLiteral("[[v'i:no]]"), it},
+    };
+    for (const auto &c : cases) {
+        const auto found = rows(shared->file(QString::fromUtf8(c.file)), QString::fromUtf8(c.sql));
+        ASSERT_EQ(found.size(), 1) << c.sql;
+        const QByteArray expected = store.clip(ClipSource::speech(c.input, c.voice));
+        EXPECT_FALSE(expected.isEmpty()) << qPrintable(c.input) << " was never synthesized";
+        EXPECT_EQ(found[0]["S"].toByteArray(), expected) << qPrintable(c.input);
+    }
+    // The voice sample is a sentence: its course word is said from the transcription.
+    const QByteArray italianSample = store.clip(ClipSource::speech(QStringLiteral("Ciao, [[k'a:za]]!"), it));
+    EXPECT_FALSE(italianSample.isEmpty());
+    EXPECT_EQ(readFile(shared->file(QStringLiteral("data/Ita.mp3"))), italianSample);
+    EXPECT_EQ(readFile(shared->file(QStringLiteral("data/Chi.mp3"))),
+              store.clip(ClipSource::speech(QStringLiteral("da4 jia1 hao3 !"), zh)));
+}
+
 TEST_F(BuiltCourse, NamedRecordingReplacesTheSynthesizedOne)
 {
     const auto gatto = rows(shared->file(QStringLiteral("data/c_TEST.dat")),
@@ -569,6 +614,31 @@ TEST_F(CourseRebuild, UnchangedRebuildWritesAndSynthesizesNothing)
     EXPECT_EQ(snapshot(copy.program()), before);
 }
 
+TEST_F(CourseRebuild, ParallelWorkersMakeTheBytesOfASerialBuild)
+{
+    QTemporaryDir dir;
+    const QString course = dir.path() + QStringLiteral("/course");
+    writeCourse(course, fixtureFiles());
+    QMap<QString, QByteArray> clips[2];
+    for (const int jobs : {1, 2}) {
+        const QString cache = dir.path() + QStringLiteral("/cache%1").arg(jobs);
+        const BuildReport report =
+            CourseBuilder::build({course, dir.path() + QStringLiteral("/program%1").arg(jobs), cache, jobs,
+                                  QStringLiteral(ZVCOURSE_PROGRAM)},
+                                 {});
+        ASSERT_TRUE(report.ok) << joined(report.errors);
+        EXPECT_GT(report.clipsMade, 10);
+        QDirIterator it(cache, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            clips[jobs - 1].insert(QFileInfo(path).fileName(), readFile(path));
+        }
+    }
+    EXPECT_EQ(clips[0].keys(), clips[1].keys());
+    for (auto it = clips[0].constBegin(); it != clips[0].constEnd(); ++it)
+        EXPECT_TRUE(clips[1].value(it.key()) == it.value()) << qPrintable(it.key()) << " differs";
+}
+
 TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
 {
     const struct
@@ -581,9 +651,20 @@ TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
         QStringList written;
         QStringList removed = {};
     } cases[] = {
-        {"a word", kWordLesson1, "casa (f.)\t", "casetta (f.)\t", 1, {"data/c_TEST.dat"}},
+        // The voice sample "Ciao, casa!" said casa from its transcription, and no longer can.
+        {"a word",
+         kWordLesson1,
+         "casa (f.)\t/ˈkaːza/",
+         "casetta (f.)\t/kaˈzetta/",
+         2,
+         {"data/Ita.mp3", "data/c_TEST.dat"}},
         {"a word's note only", kWordLesson1, "casa (f.)\t", "casa (femm.)\t", 0, {"data/c_TEST.dat"}},
-        {"a translation", kSentenceLesson, "我昨天看见他了。", "我昨天见到他了。", 1, {"data/j_TEST.dat"}},
+        {"a translation",
+         kSentenceLesson,
+         "我昨天看见他了。\two3 zuo2 tian1 kan4 jian4",
+         "我昨天见到他了。\two3 zuo2 tian1 jian4 dao4",
+         1,
+         {"data/j_TEST.dat"}},
         {"a grammar document", kGrammarDocument, "阴性", "阴性名词", 0, {"data/GData.dat"}},
         {"a lesson name", kWordLesson2, {}, {}, 0, {"data/c_TEST.dat", "data/m_Data.dat"}},
         {"a book's file name",
@@ -625,6 +706,60 @@ TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
     }
 }
 
+TEST_F(CourseRebuild, ACraftedManifestCannotMakeTheBuilderDeleteOtherFiles)
+{
+    const OwnCopy copy;
+    ASSERT_TRUE(copy.first.ok) << joined(copy.first.errors);
+    const QString program = copy.program();
+    writeFile(copy.dir.path() + QStringLiteral("/outside.txt"), "the learner's notes");
+    writeFile(program + QStringLiteral("/notes.txt"), "kept");
+    writeFile(program + QStringLiteral("/data/c_OLD.dat"), "a book file an earlier build wrote");
+    ASSERT_TRUE(QFile::link(copy.dir.path() + QStringLiteral("/outside.txt"),
+                            program + QStringLiteral("/data/c_LINK.dat")));
+
+    // Each entry carries the size and time of the file it names, as if the builder had made it.
+    const struct
+    {
+        QString listed;
+        QString file; // what the entry names on disk
+        bool removed;
+    } cases[] = {
+        {QStringLiteral("data/u_Data.dat"), program + QStringLiteral("/data/u_Data.dat"), false},
+        {QStringLiteral("data/U_DATA.DAT"), program + QStringLiteral("/data/u_Data.dat"), false},
+        {QStringLiteral("data/TempDB.dat"), program + QStringLiteral("/data/TempDB.dat"), false},
+        {QStringLiteral("../outside.txt"), copy.dir.path() + QStringLiteral("/outside.txt"), false},
+        {QStringLiteral("data/../../outside.txt"), copy.dir.path() + QStringLiteral("/outside.txt"), false},
+        {QStringLiteral("data/../notes.txt"), program + QStringLiteral("/notes.txt"), false},
+        {QStringLiteral("notes.txt"), program + QStringLiteral("/notes.txt"), false},
+        {copy.dir.path() + QStringLiteral("/outside.txt"), copy.dir.path() + QStringLiteral("/outside.txt"),
+         false},
+        {QStringLiteral("data/c_LINK.dat"), copy.dir.path() + QStringLiteral("/outside.txt"), false},
+        {QStringLiteral("data/c_OLD.dat"), program + QStringLiteral("/data/c_OLD.dat"), true},
+    };
+    const QString manifestPath = program + u'/' + CourseBuilder::manifestName();
+    QJsonObject manifest = QJsonDocument::fromJson(readFile(manifestPath)).object();
+    QJsonObject files = manifest.value(QStringLiteral("files")).toObject();
+    for (const auto &c : cases) {
+        const QFileInfo info(c.file);
+        ASSERT_TRUE(info.exists()) << qPrintable(c.file);
+        files.insert(c.listed,
+                     QJsonObject{{QStringLiteral("hash"), QStringLiteral("0")},
+                                 {QStringLiteral("size"), info.size()},
+                                 {QStringLiteral("mtime"), info.lastModified().toMSecsSinceEpoch()}});
+    }
+    manifest.insert(QStringLiteral("files"), files);
+    writeFile(manifestPath, QJsonDocument(manifest).toJson());
+
+    const BuildReport again = copy.rebuild();
+    ASSERT_TRUE(again.ok) << joined(again.errors);
+    for (const auto &c : cases) {
+        EXPECT_EQ(QFileInfo::exists(c.file), !c.removed) << qPrintable(c.listed);
+        EXPECT_EQ(again.removed.contains(c.listed), c.removed) << qPrintable(c.listed);
+    }
+    EXPECT_EQ(readFile(copy.dir.path() + QStringLiteral("/outside.txt")), QByteArray("the learner's notes"));
+    EXPECT_TRUE(QFileInfo(program + QStringLiteral("/data/c_LINK.dat")).isSymLink());
+}
+
 TEST_F(CourseRebuild, DataFolderSpelledOtherwiseIsUsedAsItIs)
 {
     // A program folder whose data folder is "Data", with a learner's library already in it.
@@ -656,41 +791,91 @@ TEST(CourseSources, MalformedSourcesAreReportedWithFileAndLineAndNothingIsWritte
         const char *reason;
     } cases[] = {
         {"too few fields",
-         {{kWordLesson1, "così\t/koˈzi/\tadv.\t这样\nlibro\tn.\t书\n"}},
+         {{kWordLesson1, "così\t/koˈzi/\tadv.\t这样\tzhe4 yang4\nlibro\tn.\t书\n"}},
          {},
          2,
-         "expected 4 to 6 TAB-separated fields"},
-        {"too many fields", {{kWordLesson1, "# c\nlibro\t\tn.\t书\ta.mp3\tb.mp3\tc\n"}}, {}, 2, "found 7"},
-        {"empty word", {{kWordLesson1, "\t/x/\tn.\t书\n"}}, {}, 1, "empty word"},
-        {"empty meaning", {{kWordLesson1, "libro\t\tn.\t\n"}}, {}, 1, "empty meaning"},
+         "expected 5 to 7 TAB-separated fields"},
+        {"too many fields",
+         {{kWordLesson1, "# c\nlibro\t\tn.\t书\tshu1\ta.mp3\tb.mp3\tc\n"}},
+         {},
+         2,
+         "found 8"},
+        {"empty word", {{kWordLesson1, "\t/ˈa/\tn.\t书\tshu1\n"}}, {}, 1, "empty word"},
+        {"empty meaning", {{kWordLesson1, "libro\t\tn.\t\t\n"}}, {}, 1, "empty meaning"},
         {"unknown part of speech",
-         {{kWordLesson1, "libro\t\tnoun\t书\n"}},
+         {{kWordLesson1, "libro\t\tnoun\t书\tshu1\n"}},
          {},
          1,
          "unknown part of speech 'noun'"},
-        {"phonetic without slashes", {{kWordLesson1, "libro\tˈlibro\tn.\t书\n"}}, {}, 1, "between slashes"},
+        {"phonetic without slashes",
+         {{kWordLesson1, "libro\tˈlibro\tn.\t书\tshu1\n"}},
+         {},
+         1,
+         "between slashes"},
+        {"a symbol the voice cannot say",
+         {{kWordLesson1, "libro\t/ˈliːbro/\tn.\t书\tshu1\nthe\t/ˈθiː/\tn.\t茶\tcha2\n"}},
+         {},
+         2,
+         "phonetic '/ˈθiː/', character 3: unknown phonetic symbol 'θ' (U+03B8)"},
+        {"a stress mark with no vowel",
+         {{kWordLesson1, "libro\t/ˈlibroˈ/\tn.\t书\tshu1\n"}},
+         {},
+         1,
+         "a stress mark with no vowel after it"},
+        {"a meaning edited, its reading not",
+         {{kWordLesson1, "libro\t\tn.\t书本\tshu1\n"}},
+         {},
+         1,
+         "reading 'shu1' has 1 syllables for 2 characters of '书本'"},
+        {"a translation edited, its reading not",
+         {{kSentenceLesson, "Ciao!\t你好！\tni3 hao3 ma5 !\n"}},
+         {},
+         1,
+         "has 3 syllables for 2 characters"},
+        {"an empty reading", {{kWordLesson1, "libro\t\tn.\t书\t\n"}}, {}, 1, "empty reading for '书'"},
+        {"a reading with tone marks",
+         {{kWordLesson1, "libro\t\tn.\t书\tshū\n"}},
+         {},
+         1,
+         "'shū' is not pinyin with a tone digit"},
+        {"a sample word without its transcription",
+         {{QStringLiteral("voice/samples.tsv"), "i\tvino\t葡萄酒\t\tpu2 tao2 jiu3\n"}},
+         {},
+         1,
+         "phonetic '' must be written between slashes"},
+        {"a sample word's stale reading",
+         {{QStringLiteral("voice/samples.tsv"), "i\tvino\t红葡萄酒\t/ˈviːno/\tpu2 tao2 jiu3\n"}},
+         {},
+         1,
+         "has 3 syllables for 4 characters"},
+        {"the Chinese voice sample without a reading",
+         {{QStringLiteral("samples.txt"), "it\tCiao!\nzh\t大家好！\n"}},
+         {},
+         2,
+         "empty reading for '大家好！'"},
         {"duplicate word",
-         {{kWordLesson1, "libro\t\tn.\t书\n\ncasa\t\tn.\t家\nlibro\t\tn.\t书本\n"}},
+         {{kWordLesson1, "libro\t\tn.\t书\tshu1\n\ncasa\t\tn.\t家\tjia1\nlibro\t\tn.\t书本\tshu1 ben3\n"}},
          {},
          4,
          "duplicate word 'libro' in this lesson (first at line 1)"},
         {"missing recording",
-         {{kWordLesson1, "libro\t\tn.\t书\tnone.mp3\n"}},
+         {{kWordLesson1, "libro\t\tn.\t书\tshu1\tnone.mp3\n"}},
          {},
          1,
          "recording 'none.mp3' not found"},
-        {"not UTF-8", {{kWordLesson1, "libro\t\tn.\t\xE4\xB9\n"}}, {}, 1, "not valid UTF-8"},
+        {"not UTF-8", {{kWordLesson1, "libro\t\tn.\t\xE4\xB9\tshu1\n"}}, {}, 1, "not valid UTF-8"},
         {"sentence without translation",
          {{kSentenceLesson, "Ciao!\n"}},
          {},
          1,
-         "expected 2 to 4 TAB-separated fields"},
-        {"empty translation", {{kSentenceLesson, "Ciao!\t\n"}}, {}, 1, "empty translation"},
+         "expected 3 to 5 TAB-separated fields"},
+        {"empty translation", {{kSentenceLesson, "Ciao!\t\t\n"}}, {}, 1, "empty translation"},
         {"unknown phonetic symbol",
-         {{QStringLiteral("voice/samples.tsv"), "i\tvino\t葡萄酒\nx\txilofono\t木琴\n"}},
+         {{QStringLiteral("voice/samples.tsv"),
+           "i\tvino\t葡萄酒\t/ˈviːno/\tpu2 tao2 jiu3\nx\txilofono\t木琴\t/ksiˈlɔːfono/\tmu4 qin2\n"}},
          {},
          2,
-         "unknown phonetic symbol 'x'"},
+         "unknown phonetic symbol 'x' (not in voice/phonetics.tsv)"},
         {"symbol not on the chart",
          {{QStringLiteral("voice/phonetics.tsv"), "h01\ti\ti\th01.htm\nh02\te\te\t\n"}},
          {},
@@ -730,17 +915,17 @@ TEST(CourseSources, MalformedSourcesAreReportedWithFileAndLineAndNothingIsWritte
          "DBFileName 'C_test.dat' is already used by book '测试词汇'"},
         {"the learner's own book",
          {{QStringLiteral("words/02-用户词库/book.txt"), "DBFileName=c_USER.dat\n"},
-          {QStringLiteral("words/02-用户词库/01-单元/01-课.tsv"), "uno\t\tnum.\t一\n"}},
+          {QStringLiteral("words/02-用户词库/01-单元/01-课.tsv"), "uno\t\tnum.\t一\tyi1\n"}},
          {},
          0,
          "the learner's own book"},
         {"lesson name twice in a book",
-         {{QStringLiteral("words/01-测试词汇/02-第二单元/05-第1课.tsv"), "uno\t\tnum.\t一\n"}},
+         {{QStringLiteral("words/01-测试词汇/02-第二单元/05-第1课.tsv"), "uno\t\tnum.\t一\tyi1\n"}},
          {},
          0,
          "lesson name '第1课' is already used in book '测试词汇'"},
         {"unit name twice in a kind",
-         {{QStringLiteral("words/02-更多词汇/01-第一单元/01-别的课.tsv"), "uno\t\tnum.\t一\n"},
+         {{QStringLiteral("words/02-更多词汇/01-第一单元/01-别的课.tsv"), "uno\t\tnum.\t一\tyi1\n"},
           {QStringLiteral("words/02-更多词汇/book.txt"), "DBFileName=c_MORE.dat\n"}},
          QStringLiteral("words/02-更多词汇/01-第一单元"),
          0,
@@ -886,7 +1071,7 @@ TEST_F(BuiltCourse, CommandLineBuildsInspectsAndFailsWithFileAndLine)
     ASSERT_TRUE(build.waitForFinished(60000));
     EXPECT_EQ(build.exitCode(), 1);
     const QString errors = QString::fromUtf8(build.readAllStandardError());
-    EXPECT_TRUE(errors.contains(copy.course() + u'/' + kWordLesson2 + QStringLiteral(":1: expected 4 to 6")))
+    EXPECT_TRUE(errors.contains(copy.course() + u'/' + kWordLesson2 + QStringLiteral(":1: expected 5 to 7")))
         << qPrintable(errors);
     // The folder keeps the files of the build before.
     EXPECT_EQ(snapshot(copy.program()), before);

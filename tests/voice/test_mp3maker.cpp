@@ -266,8 +266,10 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     while (maker->isRunning() && maker->gauge() < 2)
         program().clock.advance(1);
     ASSERT_TRUE(maker->isRunning());
-    // Speak timer 1 after 1 ms, the foreign clip 50 ms later; its Chinese clip would follow.
-    program().clock.advance(51);
+    // On to the second item's foreign clip; its Chinese clip would follow.
+    while (maker->isRunning() && maker->outputPosition() <= 1000 + 3000)
+        program().clock.advance(1);
+    ASSERT_TRUE(maker->isRunning());
     maker->startStopClicked(); // "停 止"
     EXPECT_FALSE(maker->isRunning());
     EXPECT_FALSE(program().state.autoSpeak);
@@ -314,6 +316,41 @@ TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(position));
     EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile()));
+}
+
+// The recordings are in the course, so no clip waits for the conversion delay: the run
+// takes a step of the event loop per clip. A clip that is not there (an empty recording)
+// gets the whole delay before the run goes on.
+TEST_F(Mp3MakerTest, ReadyClipsGoInAtOnceAndAMissingOneWaitsTheConversionDelay)
+{
+    program().settings.write(VO::ActTTS_YS_Convert, 5000);
+    {
+        auto maker = loaded();
+        const qint64 from = program().clock.nowMs();
+        maker->startStopClicked();
+        runToEnd(*maker);
+        EXPECT_LT(program().clock.nowMs() - from, 100) << "a ready clip waited for the delay";
+        EXPECT_EQ(maker->outputPosition(), 1000 + 3 * (400 + 1000 + 600 + 1000));
+        EXPECT_TRUE(program().messenger.shown.isEmpty());
+    }
+
+    auto maker = loaded();
+    ASSERT_TRUE(fixture.course.databases
+                    .exec(DbName::Memory, QStringLiteral("update WordTextTemp set Sound_Zv=NULL where ID=%1")
+                                              .arg(maker->items().at(1).id))
+                    .ok());
+    maker->startStopClicked();
+    while (maker->isRunning() && maker->gauge() < 2)
+        program().clock.advance(1);
+    program().clock.advance(1 + 4998); // speak timer 1, then all but the last ms of the delay
+    ASSERT_TRUE(maker->isRunning());
+    EXPECT_EQ(maker->outputPosition(), 1000 + 3000);
+    program().clock.advance(2);
+    // An empty clip adds nothing but its gap, as before.
+    EXPECT_EQ(maker->outputPosition(), 1000 + 3000 + 1000);
+    runToEnd(*maker);
+    EXPECT_TRUE(program().messenger.shown.isEmpty());
+    EXPECT_EQ(segmentKinds(soundSegments(decode(outFile()))), QStringLiteral("FCCFC"));
 }
 
 TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)

@@ -3,16 +3,19 @@
 #include "mp3codec.h"
 #include "speech.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSet>
 
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,7 +23,7 @@
 namespace {
 
 // Bump when a clip made from the same inputs would come out differently.
-constexpr int kClipFormat = 1;
+constexpr int kClipFormat = 2;
 
 QString sha256(const QByteArray &bytes)
 {
@@ -65,6 +68,53 @@ bool readAudioFile(const QString &path, Pcm *pcm, QString *error)
     return true;
 }
 
+constexpr int kWorkerTimeoutMs = 60000;
+
+// One worker process of a parallel build, owned by the thread that talks to it.
+class WorkerClient
+{
+public:
+    explicit WorkerClient(const QString &program)
+        : m_program(program)
+    {
+    }
+    ~WorkerClient()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(kWorkerTimeoutMs))
+                m_process.kill();
+        }
+    }
+
+    // Empty on success, else why the clip was not made.
+    QString request(const ClipSource &source, const QString &path)
+    {
+        if (m_process.state() == QProcess::NotRunning) {
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_process.start(m_program, {QStringLiteral("synth-worker")});
+            if (!m_process.waitForStarted(kWorkerTimeoutMs))
+                return QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString());
+        }
+        // Inputs are single lines: spoken texts have their blanks simplified.
+        const QString input = QString(source.text).replace(u'\t', u' ').replace(u'\n', u' ');
+        m_process.write((source.voice + u'\t' + input + u'\t' + path + u'\n').toUtf8());
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(kWorkerTimeoutMs))
+                return QStringLiteral("%1: the synthesizer worker stopped (%2)")
+                    .arg(source.describe(), m_process.errorString());
+        }
+        const QString reply = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (reply == u"ok")
+            return {};
+        return QStringLiteral("%1: %2").arg(source.describe(), reply.mid(6));
+    }
+
+private:
+    QString m_program;
+    QProcess m_process;
+};
+
 } // namespace
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
@@ -74,6 +124,25 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeCacheFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    static std::atomic<int> serial{0};
+    const QString temporary =
+        QStringLiteral("%1.%2-%3.part").arg(path).arg(QCoreApplication::applicationPid()).arg(serial++);
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    if (!written ||
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = path + QStringLiteral(": ") + file.errorString();
+        QFile::remove(temporary);
         return false;
     }
     return true;
@@ -123,7 +192,7 @@ QString ClipStore::ipaPath(const QString &key) const
     return m_folder + u'/' + key.left(2) + u'/' + key + QStringLiteral(".ipa");
 }
 
-bool ClipStore::runParallel(const QString &step, int count, int jobs, const std::function<QString(int)> &task,
+bool ClipStore::runParallel(const QString &step, int count, int jobs, const std::function<Task()> &makeTask,
                             const ProgressFn &progress, QStringList *errors)
 {
     if (count == 0)
@@ -133,6 +202,7 @@ bool ClipStore::runParallel(const QString &step, int count, int jobs, const std:
     std::mutex failuresMutex;
     QStringList failures;
     auto worker = [&] {
+        const Task task = makeTask();
         for (int i = next++; i < count; i = next++) {
             const QString failure = task(i);
             if (!failure.isEmpty()) {
@@ -179,43 +249,58 @@ bool ClipStore::prepareClips(const QList<ClipSource> &sources, int jobs, const P
         }
         seen.insert(k);
     }
+    const bool workers = !m_workerProgram.isEmpty();
     return runParallel(
         QStringLiteral("recordings"), int(missing.size()), jobs,
-        [&](int i) -> QString {
-            const ClipSource &source = missing[i];
-            QString error;
-            Pcm pcm;
-            if (source.kind == ClipSource::Kind::File) {
-                if (QFileInfo(source.file).suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) ==
-                    0) {
-                    const QByteArray mp3 = readAll(source.file, &error);
-                    const DecodedMp3 decoded = decodeMp3(mp3);
-                    if (!decoded.ok)
-                        return QStringLiteral("%1 cannot be decoded: %2").arg(source.file, decoded.error);
-                    if (!writeFileAtomically(clipPath(missingKeys[i]), mp3, &error))
-                        return error;
+        [&]() -> Task {
+            if (!workers)
+                return [&](int i) { return makeClip(missing[i], clipPath(missingKeys[i])); };
+            auto worker = std::make_shared<WorkerClient>(m_workerProgram);
+            return [&, worker](int i) -> QString {
+                const ClipSource &source = missing[i];
+                if (source.kind == ClipSource::Kind::File)
+                    return makeClip(source, clipPath(missingKeys[i]));
+                const QString failure = worker->request(source, clipPath(missingKeys[i]));
+                if (failure.isEmpty())
                     ++m_clipsMade;
-                    return {};
-                }
-                if (!readAudioFile(source.file, &pcm, &error))
-                    return error;
-            } else {
-                pcm = Speech::speak(source.text, source.voice, &error);
-                if (!error.isEmpty())
-                    return QStringLiteral("%1: %2").arg(source.describe(), error);
-                // A text of punctuation only says nothing; a short pause keeps the item playable.
-                if (pcm.samples.isEmpty())
-                    pcm.samples.fill(0, pcm.sampleRate * 3 / 10);
-            }
-            const QByteArray mp3 = encodeMp3(pcm, &error);
-            if (mp3.isEmpty())
-                return QStringLiteral("%1: %2").arg(source.describe(), error);
-            if (!writeFileAtomically(clipPath(missingKeys[i]), mp3, &error))
+                return failure;
+            };
+        },
+        progress, errors);
+}
+
+QString ClipStore::makeClip(const ClipSource &source, const QString &path)
+{
+    QString error;
+    Pcm pcm;
+    if (source.kind == ClipSource::Kind::File) {
+        if (QFileInfo(source.file).suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) == 0) {
+            const QByteArray mp3 = readAll(source.file, &error);
+            const DecodedMp3 decoded = decodeMp3(mp3);
+            if (!decoded.ok)
+                return QStringLiteral("%1 cannot be decoded: %2").arg(source.file, decoded.error);
+            if (!writeCacheFile(path, mp3, &error))
                 return error;
             ++m_clipsMade;
             return {};
-        },
-        progress, errors);
+        }
+        if (!readAudioFile(source.file, &pcm, &error))
+            return error;
+        const QByteArray mp3 = encodeMp3(pcm, &error);
+        if (mp3.isEmpty())
+            return QStringLiteral("%1: %2").arg(source.describe(), error);
+        if (!writeCacheFile(path, mp3, &error))
+            return error;
+        ++m_clipsMade;
+        return {};
+    }
+    const QByteArray mp3 = Speech::clipMp3(source.text, source.voice, &error);
+    if (mp3.isEmpty())
+        return QStringLiteral("%1: %2").arg(source.describe(), error);
+    if (!writeCacheFile(path, mp3, &error))
+        return error;
+    ++m_clipsMade;
+    return {};
 }
 
 bool ClipStore::prepareIpa(const QStringList &texts, int jobs, const ProgressFn &progress,
@@ -230,15 +315,17 @@ bool ClipStore::prepareIpa(const QStringList &texts, int jobs, const ProgressFn 
     }
     return runParallel(
         QStringLiteral("phonetics"), int(missing.size()), jobs,
-        [&](int i) -> QString {
-            QString error;
-            const QString ipa = Speech::italianIpa(missing[i], &error);
-            if (!error.isEmpty())
-                return QStringLiteral("IPA of \"%1\": %2").arg(missing[i], error);
-            if (!writeFileAtomically(ipaPath(ipaKey(missing[i])), ipa.toUtf8(), &error))
-                return error;
-            ++m_ipaMade;
-            return {};
+        [&]() -> Task {
+            return [&](int i) -> QString {
+                QString error;
+                const QString ipa = Speech::italianIpa(missing[i], &error);
+                if (!error.isEmpty())
+                    return QStringLiteral("IPA of \"%1\": %2").arg(missing[i], error);
+                if (!writeCacheFile(ipaPath(ipaKey(missing[i])), ipa.toUtf8(), &error))
+                    return error;
+                ++m_ipaMade;
+                return {};
+            };
         },
         progress, errors);
 }

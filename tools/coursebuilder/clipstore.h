@@ -47,6 +47,13 @@ public:
 
     QString folder() const { return m_folder; }
 
+    // A program that serves clips with "synth-worker" (this builder's own executable). With
+    // it, clips are made by `jobs` worker processes, one synthesizer each (the library speaks
+    // one clip at a time per process), each clip from the same starting state, so the bytes
+    // do not depend on the order or the number of jobs. Without it, clips are spoken in this
+    // process one at a time and may differ from another build's in their last bits.
+    void setWorkerProgram(const QString &program) { m_workerProgram = program; }
+
     // The cache key of a clip; a real recording's key covers its content.
     QString key(const ClipSource &source) const;
     QString ipaKey(const QString &text) const;
@@ -69,15 +76,23 @@ public:
 private:
     QString clipPath(const QString &key) const;
     QString ipaPath(const QString &key) const;
-    bool runParallel(const QString &step, int count, int jobs, const std::function<QString(int)> &task,
+    // makeTask runs once on each of the `jobs` threads and gives that thread's task, so a
+    // task can keep state of its own thread (a worker process).
+    using Task = std::function<QString(int)>;
+    bool runParallel(const QString &step, int count, int jobs, const std::function<Task()> &makeTask,
                      const ProgressFn &progress, QStringList *errors);
+    QString makeClip(const ClipSource &source, const QString &path);
 
     QString m_folder;
     QString m_speechSalt;
     QString m_fileSalt;
+    QString m_workerProgram;
     std::atomic<int> m_clipsMade{0};
     std::atomic<int> m_ipaMade{0};
 };
 
 // Writes bytes to path through a temporary file in the same folder and a rename.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same without waiting for the disk: for cache entries, which a crash may lose but never
+// leave half-written under their name.
+bool writeCacheFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);

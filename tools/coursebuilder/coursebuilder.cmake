@@ -17,6 +17,9 @@ target_link_libraries(zv_coursebuilder
 
 add_executable(zvcourse ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(zvcourse PRIVATE zv_coursebuilder)
+# Symbols bound at start: a synthesizer worker forks a child per clip, which would otherwise
+# look up library functions again and throw the result away.
+target_link_options(zvcourse PRIVATE -Wl,-z,now)
 # A tool, not part of the program folder.
 set_target_properties(zvcourse PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/bin)
 

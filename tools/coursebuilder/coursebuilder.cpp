@@ -12,6 +12,7 @@
 #include "mp3codec.h"
 #include "settings/programfolder.h"
 #include "speech.h"
+#include "speech/italianphonemes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -154,10 +156,25 @@ ClipSource italianClip(const QString &text, const QString &recording = {})
                                : ClipSource::recording(recording);
 }
 
-ClipSource chineseClip(const QString &text, const QString &recording = {})
+// Italian said as its transcription shows it; without one, the synthesizer's own reading.
+ClipSource transcribedClip(const QString &text, const QString &phonetic, const QString &recording)
 {
-    return recording.isEmpty() ? ClipSource::speech(spoken(text), Speech::kChineseVoice)
-                               : ClipSource::recording(recording);
+    if (!recording.isEmpty())
+        return ClipSource::recording(recording);
+    const ItalianPhonemes::Conversion conversion = ItalianPhonemes::fromIpa(phonetic);
+    if (phonetic.isEmpty() || !conversion.ok())
+        return italianClip(text);
+    return ClipSource::speech(ItalianPhonemes::speechInput(conversion.phonemes), Speech::kItalianVoice);
+}
+
+// Chinese said from its reviewed reading; a text with nothing to read in pinyin as it is.
+ClipSource chineseClip(const QString &text, const QString &reading, const QString &recording = {})
+{
+    if (!recording.isEmpty())
+        return ClipSource::recording(recording);
+    if (reading.isEmpty())
+        return ClipSource::speech(spoken(text), Speech::kChineseVoice);
+    return ClipSource::speech(reading, Speech::kChineseVoice);
 }
 
 QString bytesHash(const QByteArray &bytes)
@@ -175,6 +192,7 @@ public:
         , m_password(CourseSecrets::coursePassword(nullptr))
         , m_store(options.cacheFolder.isEmpty() ? CourseBuilder::defaultCacheFolder() : options.cacheFolder)
     {
+        m_store.setWorkerProgram(options.workerProgram);
     }
 
     BuildReport run();
@@ -188,6 +206,8 @@ private:
     QString salt(const QString &what) const;
     QString target(const QString &relative) const;
 
+    void buildLexicon();
+    ClipSource sentenceClip(const QString &sentence, const QString &recording = {}) const;
     void planBook(const CourseBook &book);
     void planCatalogue();
     void planVoice();
@@ -197,6 +217,7 @@ private:
 
     bool upToDate(const Output &output) const;
     bool createIfMissing(const QString &relative, const QString &work, QStringList &created);
+    bool isLeftover(const QString &relative) const;
     void writeManifest();
 
     BuildOptions m_options;
@@ -206,6 +227,7 @@ private:
     FieldCodec m_codec;
     ClipStore m_store;
     Course m_course;
+    ItalianPhonemes::Lexicon m_lexicon;
     QList<Output> m_outputs;
     QJsonObject m_oldFiles;
     QJsonObject m_newFiles;
@@ -231,6 +253,38 @@ QString Builder::target(const QString &relative) const
     return ProgramFolder::resolve(m_program, relative.left(slash)) + relative.mid(slash);
 }
 
+void Builder::buildLexicon()
+{
+    static const QStringList leaning{QStringLiteral("art."), QStringLiteral("prep."),
+                                     QStringLiteral("conj.")};
+    const auto add = [this](const QString &text, const QString &phonetic, bool leans) {
+        const ItalianPhonemes::Conversion conversion = ItalianPhonemes::fromIpa(phonetic);
+        if (phonetic.isEmpty() || !conversion.ok())
+            return;
+        // A one-syllable article, preposition or conjunction is unstressed in running speech.
+        static const QRegularExpression vowels(QStringLiteral("[aeiouEO]"));
+        const bool oneSyllable = conversion.phonemes.count(vowels) <= 1;
+        m_lexicon.add(spoken(text), leans && oneSyllable ? ItalianPhonemes::withoutStress(conversion.phonemes)
+                                                         : conversion.phonemes);
+    };
+    for (const CourseBook &book : std::as_const(m_course.wordBooks))
+        for (const CourseUnit &unit : book.units)
+            for (const CourseLesson &lesson : unit.lessons)
+                for (const WordItem &item : lesson.words)
+                    add(item.word, item.phonetic, leaning.contains(item.partOfSpeech));
+    for (const SampleWord &sample : std::as_const(m_course.samples))
+        add(sample.word, sample.phonetic, false);
+}
+
+// A sentence in the synthesizer's reading, except its course words, which are said as their
+// transcriptions show them.
+ClipSource Builder::sentenceClip(const QString &sentence, const QString &recording) const
+{
+    if (!recording.isEmpty())
+        return ClipSource::recording(recording);
+    return ClipSource::speech(m_lexicon.speechInput(spoken(sentence)), Speech::kItalianVoice);
+}
+
 void Builder::planBook(const CourseBook &book)
 {
     const bool words = book.kind == BookKind::Word;
@@ -242,8 +296,8 @@ void Builder::planBook(const CourseBook &book)
         for (const CourseLesson &lesson : unit.lessons) {
             fingerprint.add(unit.name).add(lesson.name);
             for (const WordItem &item : lesson.words) {
-                const ClipSource italian = italianClip(item.word, item.italianRecording);
-                const ClipSource chinese = chineseClip(item.meaning, item.chineseRecording);
+                const ClipSource italian = transcribedClip(item.word, item.phonetic, item.italianRecording);
+                const ClipSource chinese = chineseClip(item.meaning, item.reading, item.chineseRecording);
                 output.clips << italian << chinese;
                 fingerprint.add(item.word).add(item.phonetic).add(item.partOfSpeech).add(item.meaning);
                 fingerprint.add(m_store.key(italian)).add(m_store.key(chinese));
@@ -253,8 +307,8 @@ void Builder::planBook(const CourseBook &book)
                 }
             }
             for (const SentenceItem &item : lesson.sentences) {
-                const ClipSource italian = italianClip(item.sentence, item.italianRecording);
-                const ClipSource chinese = chineseClip(item.translation, item.chineseRecording);
+                const ClipSource italian = sentenceClip(item.sentence, item.italianRecording);
+                const ClipSource chinese = chineseClip(item.translation, item.reading, item.chineseRecording);
                 output.clips << italian << chinese;
                 fingerprint.add(item.sentence).add(item.translation);
                 fingerprint.add(m_store.key(italian)).add(m_store.key(chinese));
@@ -274,9 +328,9 @@ void Builder::planBook(const CourseBook &book)
                                   "Lesson, Unit, Book) values(:1, :2, :3, :4, :5, :6, :7, :8, :9)"),
                               {m_codec.encode(Field::DanCi, item.word), phonetic, item.partOfSpeech,
                                m_codec.encode(Field::CiYi, item.meaning),
-                               m_store.clip(italianClip(item.word, item.italianRecording)),
-                               m_store.clip(chineseClip(item.meaning, item.chineseRecording)), lesson.name,
-                               unit.name, book.name});
+                               m_store.clip(transcribedClip(item.word, item.phonetic, item.italianRecording)),
+                               m_store.clip(chineseClip(item.meaning, item.reading, item.chineseRecording)),
+                               lesson.name, unit.name, book.name});
                 }
                 for (const SentenceItem &item : lesson.sentences) {
                     db.insert(
@@ -284,8 +338,9 @@ void Builder::planBook(const CourseBook &book)
                                        "values(:1, :2, :3, :4, :5)"),
                         {m_codec.encode(Field::JuZi, item.sentence),
                          m_codec.encode(Field::JuYi, item.translation),
-                         m_store.clip(italianClip(item.sentence, item.italianRecording)),
-                         m_store.clip(chineseClip(item.translation, item.chineseRecording)), lesson.name});
+                         m_store.clip(sentenceClip(item.sentence, item.italianRecording)),
+                         m_store.clip(chineseClip(item.translation, item.reading, item.chineseRecording)),
+                         lesson.name});
                 }
             }
         }
@@ -365,7 +420,7 @@ void Builder::planVoice()
             fingerprint.addFile(symbol.document);
     }
     for (const SampleWord &sample : m_course.samples) {
-        output.clips << italianClip(sample.word, sample.recording);
+        output.clips << transcribedClip(sample.word, sample.phonetic, sample.recording);
         fingerprint.add(sample.symbol)
             .add(sample.word)
             .add(sample.meaning)
@@ -386,7 +441,7 @@ void Builder::planVoice()
             db.insert(QStringLiteral(
                           "insert into WordSample(Phonetic, Word, Chinese, Sound) values(:1, :2, :3, :4)"),
                       {sample.symbol, sample.word, sample.meaning,
-                       m_store.clip(italianClip(sample.word, sample.recording))});
+                       m_store.clip(transcribedClip(sample.word, sample.phonetic, sample.recording))});
         return db.finish(error);
     };
     m_outputs.append(output);
@@ -506,15 +561,17 @@ void Builder::planFixedFiles()
     {
         QString file;
         QString text;
-        QString voice;
-    } samples[] = {{QStringLiteral("data/Ita.mp3"), m_course.italianSample, Speech::kItalianVoice},
-                   {QStringLiteral("data/Chi.mp3"), m_course.chineseSample, Speech::kChineseVoice}};
+        ClipSource clip;
+    } samples[] = {
+        {QStringLiteral("data/Ita.mp3"), m_course.italianSample, sentenceClip(m_course.italianSample)},
+        {QStringLiteral("data/Chi.mp3"), m_course.chineseSample,
+         chineseClip(m_course.chineseSample, m_course.chineseSampleReading)}};
     for (const auto &sample : samples) {
         if (sample.text.isEmpty())
             continue;
         Output output;
         output.relative = sample.file;
-        const ClipSource clip = ClipSource::speech(spoken(sample.text), sample.voice);
+        const ClipSource clip = sample.clip;
         output.clips << clip;
         output.hash = Fingerprint(salt(QStringLiteral("sample"))).add(m_store.key(clip)).result();
         output.make = [this, clip](const QString &path, QString *error) {
@@ -535,6 +592,32 @@ bool Builder::upToDate(const Output &output) const
     const QFileInfo info(target(output.relative));
     return info.isFile() && entry.value(QStringLiteral("hash")).toString() == output.hash &&
            entry.value(QStringLiteral("size")).toInteger(-1) == info.size() &&
+           entry.value(QStringLiteral("mtime")).toInteger(-1) == info.lastModified().toMSecsSinceEpoch();
+}
+
+bool Builder::isLeftover(const QString &relative) const
+{
+    // The manifest is only a file in the program folder: whatever it lists, the only files
+    // removed are book files of an earlier build, by a plain name inside the data folder,
+    // never the learner's, and still exactly as that build wrote them.
+    static const QRegularExpression bookFile(
+        QStringLiteral("^data/[A-Za-z0-9_-][A-Za-z0-9_.-]*\\.[A-Za-z0-9]+$"));
+    if (!bookFile.match(relative).hasMatch() || relative.contains(QStringLiteral("..")))
+        return false;
+    const QString name = relative.mid(relative.indexOf(u'/') + 1);
+    for (const QString &kept : {kUserDatabase, kUnfinishedDatabase, QStringLiteral("data/WZStrList.dat")}) {
+        if (kept.compare(QStringLiteral("data/") + name, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    const QString path = target(relative);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    const QString folder = QFileInfo(m_program).canonicalFilePath();
+    if (folder.isEmpty() || !info.canonicalFilePath().startsWith(folder + u'/'))
+        return false;
+    const QJsonObject entry = m_oldFiles.value(relative).toObject();
+    return entry.value(QStringLiteral("size")).toInteger(-1) == info.size() &&
            entry.value(QStringLiteral("mtime")).toInteger(-1) == info.lastModified().toMSecsSinceEpoch();
 }
 
@@ -605,6 +688,7 @@ BuildReport Builder::run()
         return m_report;
     }
 
+    buildLexicon();
     for (const CourseBook &book : m_course.wordBooks)
         planBook(book);
     for (const CourseBook &book : m_course.sentenceBooks)
@@ -728,7 +812,7 @@ BuildReport Builder::run()
             moveIntoPlace(work + u'/' + relative, relative);
     }
     for (const QString &relative : std::as_const(gone)) {
-        if (QFile::remove(target(relative)))
+        if (isLeftover(relative) && QFile::remove(target(relative)))
             m_report.removed << relative;
     }
     QDir(work).removeRecursively();

@@ -20,6 +20,9 @@ struct BuildOptions
     QString programFolder;
     QString cacheFolder; // empty: the user's cache folder
     int jobs = 2;
+    // The builder's own executable, run as worker processes that synthesize in parallel;
+    // empty: every clip is synthesized in this process.
+    QString workerProgram;
 };
 
 struct BuildReport

@@ -1,5 +1,8 @@
 #include "coursesource.h"
 
+#include "speech/italianphonemes.h"
+#include "speech/pinyinreading.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +52,8 @@ private:
     bool readLines(const QString &file, QList<Line> &lines);
     bool checkFieldCount(const QString &file, const Line &line, int least, int most, const QString &layout);
     QString recording(const QString &file, int line, const QString &name);
+    bool checkPhonetic(const QString &file, int line, const QString &phonetic, bool required);
+    bool checkReading(const QString &file, int line, const QString &text, const QString &reading);
 
     void readBooks(BookKind kind, QList<CourseBook> &books);
     bool readBookFile(const QString &file, CourseBook &book);
@@ -92,9 +97,9 @@ QFileInfoList orderedEntries(const QString &folder, QDir::Filters filters, const
 QString fieldsLayout(BookKind kind)
 {
     return kind == BookKind::Word
-               ? QStringLiteral(
-                     "word, phonetic, part of speech, meaning[, Italian recording[, Chinese recording]]")
-               : QStringLiteral("sentence, translation[, Italian recording[, Chinese recording]]");
+               ? QStringLiteral("word, phonetic, part of speech, meaning, reading[, Italian recording[, "
+                                "Chinese recording]]")
+               : QStringLiteral("sentence, translation, reading[, Italian recording[, Chinese recording]]");
 }
 
 const QStringList kRecordingSuffixes{QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("flac"),
@@ -171,6 +176,37 @@ QString Reader::recording(const QString &file, int line, const QString &name)
         return {};
     }
     return path;
+}
+
+// A transcription is spoken as written, so every symbol in it must be one the voice can say.
+bool Reader::checkPhonetic(const QString &file, int line, const QString &phonetic, bool required)
+{
+    if (phonetic.isEmpty() && !required)
+        return true;
+    if (phonetic.size() < 3 || !phonetic.startsWith(u'/') || !phonetic.endsWith(u'/')) {
+        error(file, line,
+              QStringLiteral("phonetic '%1' must be written between slashes, e.g. /ˈkaːza/").arg(phonetic));
+        return false;
+    }
+    const ItalianPhonemes::Conversion conversion = ItalianPhonemes::fromIpa(phonetic);
+    if (!conversion.ok()) {
+        error(file, line,
+              QStringLiteral("phonetic '%1', character %2: %3")
+                  .arg(phonetic)
+                  .arg(conversion.position + 1)
+                  .arg(conversion.error));
+        return false;
+    }
+    return true;
+}
+
+// The reading must belong to the text: an edited meaning with the old reading fails here.
+bool Reader::checkReading(const QString &file, int line, const QString &text, const QString &reading)
+{
+    const PinyinReading::Check check = PinyinReading::check(text, reading);
+    if (!check.ok())
+        error(file, line, check.error);
+    return check.ok();
 }
 
 Course Reader::read()
@@ -353,21 +389,16 @@ void Reader::readLesson(BookKind kind, const QString &file, CourseLesson &lesson
     for (const Line &line : lines) {
         const QStringList &f = line.fields;
         if (kind == BookKind::Word) {
-            if (!checkFieldCount(file, line, 4, 6, fieldsLayout(kind)))
+            if (!checkFieldCount(file, line, 5, 7, fieldsLayout(kind)))
                 continue;
-            WordItem item{f[0], f[1], f[2], f[3], {}, {}, {file, line.number}};
+            WordItem item{f[0], f[1], f[2], f[3], f[4], {}, {}, {file, line.number}};
             bool ok = true;
             if (item.word.isEmpty()) {
                 error(file, line.number, QStringLiteral("empty word"));
                 ok = false;
             }
-            if (!item.phonetic.isEmpty() && (item.phonetic.size() < 3 || !item.phonetic.startsWith(u'/') ||
-                                             !item.phonetic.endsWith(u'/'))) {
-                error(file, line.number,
-                      QStringLiteral("phonetic '%1' must be written between slashes, e.g. /ˈkaːza/")
-                          .arg(item.phonetic));
+            if (!checkPhonetic(file, line.number, item.phonetic, false))
                 ok = false;
-            }
             if (!labels.contains(item.partOfSpeech)) {
                 error(file, line.number,
                       QStringLiteral("unknown part of speech '%1' (expected one of %2)")
@@ -377,6 +408,8 @@ void Reader::readLesson(BookKind kind, const QString &file, CourseLesson &lesson
             if (item.meaning.isEmpty()) {
                 error(file, line.number, QStringLiteral("empty meaning"));
                 ok = false;
+            } else if (!checkReading(file, line.number, item.meaning, item.reading)) {
+                ok = false;
             }
             if (!item.word.isEmpty() && firstLine.contains(item.word)) {
                 error(file, line.number,
@@ -385,16 +418,16 @@ void Reader::readLesson(BookKind kind, const QString &file, CourseLesson &lesson
                           .arg(firstLine[item.word]));
                 ok = false;
             }
-            item.italianRecording = recording(file, line.number, f.value(4));
-            item.chineseRecording = recording(file, line.number, f.value(5));
+            item.italianRecording = recording(file, line.number, f.value(5));
+            item.chineseRecording = recording(file, line.number, f.value(6));
             if (!ok)
                 continue;
             firstLine.insert(item.word, line.number);
             lesson.words.append(item);
         } else {
-            if (!checkFieldCount(file, line, 2, 4, fieldsLayout(kind)))
+            if (!checkFieldCount(file, line, 3, 5, fieldsLayout(kind)))
                 continue;
-            SentenceItem item{f[0], f[1], {}, {}, {file, line.number}};
+            SentenceItem item{f[0], f[1], f[2], {}, {}, {file, line.number}};
             bool ok = true;
             if (item.sentence.isEmpty()) {
                 error(file, line.number, QStringLiteral("empty sentence"));
@@ -403,6 +436,8 @@ void Reader::readLesson(BookKind kind, const QString &file, CourseLesson &lesson
             if (item.translation.isEmpty()) {
                 error(file, line.number, QStringLiteral("empty translation"));
                 ok = false;
+            } else if (!checkReading(file, line.number, item.translation, item.reading)) {
+                ok = false;
             }
             if (!item.sentence.isEmpty() && firstLine.contains(item.sentence)) {
                 error(file, line.number,
@@ -410,8 +445,8 @@ void Reader::readLesson(BookKind kind, const QString &file, CourseLesson &lesson
                           .arg(firstLine[item.sentence]));
                 ok = false;
             }
-            item.italianRecording = recording(file, line.number, f.value(2));
-            item.chineseRecording = recording(file, line.number, f.value(3));
+            item.italianRecording = recording(file, line.number, f.value(3));
+            item.chineseRecording = recording(file, line.number, f.value(4));
             if (!ok)
                 continue;
             firstLine.insert(item.sentence, line.number);
@@ -514,10 +549,16 @@ void Reader::readVoice(Course &course)
         readLines(samplesFile, lines);
         QHash<QString, int> seen;
         for (const Line &line : lines) {
-            if (!checkFieldCount(samplesFile, line, 3, 4,
-                                 QStringLiteral("symbol, word, meaning[, recording]")))
+            if (!checkFieldCount(samplesFile, line, 5, 6,
+                                 QStringLiteral("symbol, word, meaning, phonetic, reading[, recording]")))
                 continue;
-            SampleWord sample{line.fields[0], line.fields[1], line.fields[2], {}, {samplesFile, line.number}};
+            SampleWord sample{line.fields[0],
+                              line.fields[1],
+                              line.fields[2],
+                              line.fields[3],
+                              line.fields[4],
+                              {},
+                              {samplesFile, line.number}};
             if (!symbols.contains(sample.symbol)) {
                 error(sample.at, QStringLiteral("unknown phonetic symbol '%1' (not in voice/phonetics.tsv)")
                                      .arg(sample.symbol));
@@ -527,6 +568,9 @@ void Reader::readVoice(Course &course)
                 error(sample.at, QStringLiteral("empty word or meaning"));
                 continue;
             }
+            if (!checkPhonetic(samplesFile, line.number, sample.phonetic, true) ||
+                !checkReading(samplesFile, line.number, sample.meaning, sample.reading))
+                continue;
             const QString key = sample.symbol + u'\t' + sample.word;
             if (seen.contains(key)) {
                 error(sample.at, QStringLiteral("duplicate sample '%1' of '%2' (first at line %3)")
@@ -535,7 +579,7 @@ void Reader::readVoice(Course &course)
                 continue;
             }
             seen.insert(key, line.number);
-            sample.recording = recording(samplesFile, line.number, line.fields.value(3));
+            sample.recording = recording(samplesFile, line.number, line.fields.value(5));
             course.samples.append(sample);
         }
     }
@@ -632,7 +676,7 @@ void Reader::readSamples(Course &course)
     QList<Line> lines;
     readLines(file, lines);
     for (const Line &line : lines) {
-        if (!checkFieldCount(file, line, 2, 2, QStringLiteral("it or zh, text")))
+        if (!checkFieldCount(file, line, 2, 3, QStringLiteral("it, text or zh, text, reading")))
             continue;
         const QString &tag = line.fields[0];
         QString *target = tag == u"it"   ? &course.italianSample
@@ -649,6 +693,15 @@ void Reader::readSamples(Course &course)
         if (line.fields[1].isEmpty()) {
             error(file, line.number, QStringLiteral("empty sample text"));
             continue;
+        }
+        if (tag == u"it" && line.fields.size() > 2) {
+            error(file, line.number, QStringLiteral("the 'it' sample has no reading column"));
+            continue;
+        }
+        if (tag == u"zh") {
+            if (!checkReading(file, line.number, line.fields[1], line.fields.value(2)))
+                continue;
+            course.chineseSampleReading = line.fields.value(2);
         }
         *target = line.fields[1];
     }

@@ -29,6 +29,7 @@ struct WordItem
     QString phonetic; // "/ˈkaːza/", or empty for the synthesizer's
     QString partOfSpeech;
     QString meaning;
+    QString reading;          // the meaning in pinyin with tone numbers: "fang2 zi5 ; jia1"
     QString italianRecording; // absolute path of a real recording, or empty
     QString chineseRecording;
     SourceLocation at;
@@ -38,6 +39,7 @@ struct SentenceItem
 {
     QString sentence;
     QString translation;
+    QString reading; // of the translation
     QString italianRecording;
     QString chineseRecording;
     SourceLocation at;
@@ -89,6 +91,8 @@ struct SampleWord
     QString symbol;
     QString word;
     QString meaning;
+    QString phonetic; // "/ˈviːno/", as in the word lists
+    QString reading;  // of the meaning
     QString recording;
     SourceLocation at;
 };
@@ -114,6 +118,7 @@ struct Course
     QList<DocumentNode> grammar;
     QString italianSample; // samples.txt
     QString chineseSample;
+    QString chineseSampleReading;
     QStringList icons;    // kIcons entries: the source file, or empty for a drawn placeholder
     QStringList pictures; // kPictures entries, likewise
     QStringList warnings; // parts that are missing or left out; the build goes on

@@ -4,8 +4,11 @@
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "coursedata/textformat.h"
 #include "mp3codec.h"
 #include "settings/programfolder.h"
+#include "speech/italianphonemes.h"
+#include "speech/synthesizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +54,7 @@ public:
     int books();
     int lesson(const QString &name);
     int checkAudio();
+    int checkSpeech();
     int summary();
 
 private:
@@ -315,6 +319,47 @@ int Inspection::checkAudio()
     return failures.isEmpty() ? 0 : 1;
 }
 
+// What the synthesizer says for each word, as the builder asks for it, against what the
+// transcription shows: the stressed vowels and the s and z sounds.
+int Inspection::checkSpeech()
+{
+    int checked = 0;
+    QStringList disagreements;
+    for (const BookRow &book : courseBooks()) {
+        if (!book.words || book.file.compare(QStringLiteral("u_Data.dat"), Qt::CaseInsensitive) == 0 ||
+            !bindBook(book))
+            continue;
+        RowSet result;
+        if (!rows(kBookData, QStringLiteral("select DanCi, YinBiao, Lesson from TB_Word"), result)) {
+            disagreements << book.file + QStringLiteral(": cannot be read");
+            continue;
+        }
+        for (int i = 0; i < result.size(); ++i) {
+            const QString word = m_codec.decode(Field::DanCi, result.text(i, QStringLiteral("DanCi")));
+            const QString phonetic = result.text(i, QStringLiteral("YinBiao"));
+            const ItalianPhonemes::Conversion conversion = ItalianPhonemes::fromIpa(phonetic);
+            const QString spokenWord = Str_Format(word).simplified();
+            const QString input = conversion.ok() ? ItalianPhonemes::speechInput(conversion.phonemes)
+                                                  : (spokenWord.isEmpty() ? word : spokenWord);
+            QString error;
+            const QString said = Synthesizer::phonemes(input, Synthesizer::kItalianVoice, &error);
+            ++checked;
+            const ItalianPhonemes::Profile shown = ItalianPhonemes::profileOfIpa(phonetic);
+            const ItalianPhonemes::Profile heard = ItalianPhonemes::profileOfPhonemes(said);
+            if (!error.isEmpty())
+                disagreements << QStringLiteral("%1: %2").arg(word, error);
+            else if (!(shown == heard))
+                disagreements << QStringLiteral("%1 (%2, %3) %4: shown %5; said [%6] %7")
+                                     .arg(word, book.file, result.text(i, QStringLiteral("Lesson")), phonetic,
+                                          shown.describe(), said, heard.describe());
+        }
+    }
+    m_out << "checked " << checked << " words: " << disagreements.size() << " disagree\n";
+    for (const QString &line : std::as_const(disagreements))
+        m_out << "  " << line << "\n";
+    return disagreements.isEmpty() ? 0 : 1;
+}
+
 int Inspection::summary()
 {
     const auto count = [this](const QString &database, const QString &sql) -> qint64 {
@@ -442,8 +487,10 @@ int run(const QString &programFolder, const QString &command, const QStringList 
         err << "inspect lesson needs the lesson's name\n";
         return 2;
     }
-    if (what != u"books" && what != u"lesson" && what != u"check-audio" && what != u"summary") {
-        err << "unknown inspection '" << what << "' (books, lesson NAME, check-audio, summary)\n";
+    if (what != u"books" && what != u"lesson" && what != u"check-audio" && what != u"check-speech" &&
+        what != u"summary") {
+        err << "unknown inspection '" << what
+            << "' (books, lesson NAME, check-audio, check-speech, summary)\n";
         return 2;
     }
     if (!inspection.open())
@@ -452,6 +499,8 @@ int run(const QString &programFolder, const QString &command, const QStringList 
         return inspection.lesson(arguments.join(u' '));
     if (what == u"check-audio")
         return inspection.checkAudio();
+    if (what == u"check-speech")
+        return inspection.checkSpeech();
     if (what == u"summary")
         return inspection.summary();
     return inspection.books();

@@ -1,5 +1,6 @@
 #include "coursebuilder.h"
 #include "inspector.h"
+#include "speech.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -12,7 +13,8 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  zvcourse build --course DIR --out PROGRAM_FOLDER [--cache DIR] [--jobs N]\n"
-    "  zvcourse inspect --program PROGRAM_FOLDER [books | lesson NAME | check-audio | summary]\n";
+    "  zvcourse inspect --program PROGRAM_FOLDER [books | lesson NAME | check-audio | check-speech |\n"
+    "                   summary]\n";
 
 int usage(QTextStream &err, const QString &problem = {})
 {
@@ -61,6 +63,8 @@ int build(const QStringList &arguments, QTextStream &out, QTextStream &err)
     build.courseFolder = options.value(QStringLiteral("course"));
     build.programFolder = options.value(QStringLiteral("out"));
     build.cacheFolder = options.value(QStringLiteral("cache"));
+    // With more than one job, copies of this program synthesize side by side.
+    build.workerProgram = QCoreApplication::applicationFilePath();
     if (build.courseFolder.isEmpty() || build.programFolder.isEmpty())
         return usage(err, QStringLiteral("build needs --course and --out"));
     if (options.contains(QStringLiteral("jobs"))) {
@@ -113,6 +117,10 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 
 int main(int argc, char **argv)
 {
+    // A worker of a parallel build: no Qt application, nothing on standard output but replies.
+    if (argc == 2 && qstrcmp(argv[1], "synth-worker") == 0)
+        return Speech::serveWorker();
+
     // Pictures are rendered without a screen; the inspection needs no graphics at all.
     const bool building = argc > 1 && qstrcmp(argv[1], "build") == 0;
     g_standardHandler = qInstallMessageHandler(quietMessages);

@@ -10,7 +10,7 @@
 namespace Mp3Format {
 QString description()
 {
-    return QStringLiteral("lame %1 cbr%2 %3Hz mono q2 infotag")
+    return QStringLiteral("lame %1 cbr%2 %3Hz mono q3 infotag")
         .arg(QString::fromLatin1(get_lame_short_version()))
         .arg(kBitrate)
         .arg(kSampleRate);
@@ -31,7 +31,9 @@ QByteArray encodeMp3(const Pcm &pcm, QString *error)
     lame_set_mode(lame, MONO);
     lame_set_brate(lame, Mp3Format::kBitrate);
     lame_set_VBR(lame, vbr_off);
-    lame_set_quality(lame, 2);
+    // The lame command line's own default: q2 costs twice the time for no difference a
+    // learner hears in speech at this rate.
+    lame_set_quality(lame, 3);
     lame_set_bWriteVbrTag(lame, 1);
     lame_set_write_id3tag_automatic(lame, 0);
     if (lame_init_params(lame) < 0) {

@@ -1,87 +1,18 @@
 #include "speech.h"
 
-#include <QProcess>
+#include "clipstore.h"
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-const QString kProgram = QStringLiteral("espeak-ng");
-constexpr int kTimeoutMs = 60000;
-
-bool run(const QStringList &arguments, const QString &text, QByteArray *output, QString *error)
-{
-    QProcess process;
-    process.start(kProgram, arguments);
-    if (!process.waitForStarted(kTimeoutMs)) {
-        if (error)
-            *error = QStringLiteral("cannot run %1: %2").arg(kProgram, process.errorString());
-        return false;
-    }
-    // The text goes through standard input, so that a text starting with "-" is not taken
-    // for an option.
-    process.write(text.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        if (error)
-            *error = QStringLiteral("%1 failed: %2")
-                         .arg(kProgram, QString::fromLocal8Bit(process.readAllStandardError()));
-        return false;
-    }
-    *output = process.readAllStandardOutput();
-    return true;
-}
-
-quint32 le32(const char *p)
-{
-    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
-           quint32(quint8(p[3])) << 24;
-}
-
-quint16 le16(const char *p)
-{
-    return quint16(quint8(p[0]) | quint8(p[1]) << 8);
-}
-
-// espeak-ng writes its WAV header before it knows the length (sizes 0x7fffffff), so the
-// data chunk is taken to run to the end of the output.
-bool parseWav(const QByteArray &wav, Pcm *pcm, QString *error)
-{
-    if (wav.size() < 12 || std::memcmp(wav.constData(), "RIFF", 4) != 0 ||
-        std::memcmp(wav.constData() + 8, "WAVE", 4) != 0) {
-        *error = QStringLiteral("the synthesizer gave no WAV data");
-        return false;
-    }
-    qsizetype at = 12;
-    int channels = 0;
-    int bits = 0;
-    while (at + 8 <= wav.size()) {
-        const char *chunk = wav.constData() + at;
-        const quint32 size = le32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && at + 24 <= wav.size()) {
-            channels = le16(chunk + 10);
-            pcm->sampleRate = int(le32(chunk + 12));
-            bits = le16(chunk + 22);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (channels != 1 || bits != 16) {
-                *error = QStringLiteral("unexpected synthesizer format (%1 channels, %2 bits)")
-                             .arg(channels)
-                             .arg(bits);
-                return false;
-            }
-            const qsizetype bytes = (wav.size() - at - 8) & ~qsizetype(1);
-            pcm->samples.resize(bytes / 2);
-            std::memcpy(pcm->samples.data(), chunk + 8, size_t(bytes));
-            return true;
-        }
-        at += 8 + qsizetype(size) + (size & 1);
-    }
-    *error = QStringLiteral("the synthesizer's WAV data has no data chunk");
-    return false;
-}
 
 constexpr int kSilenceThreshold = 300; // about -40 dBFS
 constexpr double kLeadSeconds = 0.05;
@@ -121,21 +52,9 @@ void trimAndLevel(Pcm &pcm)
 
 namespace Speech {
 
-int speedFor(const QString &voice)
-{
-    return voice == kChineseVoice ? 150 : 140;
-}
-
 QString version()
 {
-    static const QString cached = [] {
-        QProcess process;
-        process.start(kProgram, {QStringLiteral("--version")});
-        if (!process.waitForFinished(kTimeoutMs) || process.exitCode() != 0)
-            return QString();
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }();
-    return cached;
+    return Synthesizer::version();
 }
 
 QString processingDescription()
@@ -148,32 +67,162 @@ QString processingDescription()
         .arg(kMaxGain);
 }
 
-Pcm speak(const QString &text, const QString &voice, QString *error)
+Pcm speak(const QString &input, const QString &voice, QString *error)
 {
-    Pcm pcm;
-    QByteArray wav;
-    QString failure;
-    if (!run({QStringLiteral("-v"), voice, QStringLiteral("-s"), QString::number(speedFor(voice)),
-              QStringLiteral("--stdout")},
-             text, &wav, &failure) ||
-        !parseWav(wav, &pcm, &failure)) {
+    const Synthesizer::Speech speech = Synthesizer::speak(input, voice);
+    if (!speech.error.isEmpty()) {
         if (error)
-            *error = failure;
+            *error = speech.error;
         return {};
     }
+    Pcm pcm;
+    pcm.sampleRate = speech.sampleRate;
+    pcm.samples = speech.samples;
     trimAndLevel(pcm);
     return pcm;
 }
 
+QByteArray levelAndEncode(Pcm pcm, QString *error)
+{
+    trimAndLevel(pcm);
+    if (pcm.samples.isEmpty())
+        pcm.samples.fill(0, pcm.sampleRate * 3 / 10);
+    return encodeMp3(pcm, error);
+}
+
+QByteArray clipMp3(const QString &input, const QString &voice, QString *error)
+{
+    const Synthesizer::Speech speech = Synthesizer::speak(input, voice);
+    if (!speech.error.isEmpty()) {
+        if (error)
+            *error = speech.error;
+        return {};
+    }
+    Pcm pcm;
+    pcm.sampleRate = speech.sampleRate;
+    pcm.samples = speech.samples;
+    return levelAndEncode(pcm, error);
+}
+
 QString italianIpa(const QString &text, QString *error)
 {
-    QByteArray output;
-    if (!run({QStringLiteral("-v"), kItalianVoice, QStringLiteral("-q"), QStringLiteral("--ipa")}, text,
-             &output, error))
-        return {};
-    // One line per clause; a phrase is one transcription with blanks between its words.
-    const QString ipa = QString::fromUtf8(output).simplified();
+    const QString ipa = Synthesizer::phonemes(text, kItalianVoice, error, true).simplified();
     return ipa.isEmpty() ? QString() : u'/' + ipa + u'/';
+}
+
+namespace {
+
+bool readAllFrom(int fd, QByteArray *into)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        into->append(buffer, n);
+    }
+}
+
+bool writeAllTo(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The samples of one clip, spoken by a child forked from this process: it sends "S" and the
+// samples, or "E" and the reason.
+Synthesizer::Speech speakInChild(const QString &input, const QString &voice)
+{
+    Synthesizer::Speech speech;
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) {
+        speech.error = QStringLiteral("no pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return speech;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const Synthesizer::Speech said = Synthesizer::speak(input, voice);
+        const QByteArray reply =
+            said.error.isEmpty()
+                ? QByteArray("S") + QByteArray(reinterpret_cast<const char *>(said.samples.constData()),
+                                               said.samples.size() * qsizetype(sizeof(qint16)))
+                : QByteArray("E") + said.error.toUtf8();
+        ::_exit(writeAllTo(ends[1], reply.constData(), size_t(reply.size())) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray reply;
+    const bool read = child > 0 && readAllFrom(ends[0], &reply);
+    ::close(ends[0]);
+    int status = 0;
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (child < 0 || !read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.isEmpty()) {
+        speech.error = QStringLiteral("the synthesizer stopped (status %1)").arg(status);
+    } else if (reply.startsWith('E')) {
+        speech.error = QString::fromUtf8(reply.mid(1));
+    } else {
+        speech.sampleRate = Mp3Format::kSampleRate;
+        speech.samples.resize((reply.size() - 1) / qsizetype(sizeof(qint16)));
+        std::memcpy(speech.samples.data(), reply.constData() + 1,
+                    size_t(speech.samples.size()) * sizeof(qint16));
+    }
+    return speech;
+}
+
+} // namespace
+
+int serveWorker()
+{
+    // The library's pitch flutter and noise run on from clip to clip, so a clip would depend
+    // on the ones before it. Each clip is therefore spoken by a child forked from this
+    // process, which has loaded the library and the voice but never spoken: every clip starts
+    // from the same state, and a parallel build gives the bytes of a serial one. Only the
+    // speaking is forked; this process levels and encodes.
+    Synthesizer::version();
+    QString loaded;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList fields = QString::fromUtf8(line).split(u'\t');
+        QString error;
+        if (fields.size() != 3)
+            error = QStringLiteral("malformed request");
+        else if (fields[0] != loaded && Synthesizer::load(fields[0], &error))
+            loaded = fields[0];
+        if (error.isEmpty()) {
+            std::cout.flush();
+            const Synthesizer::Speech speech = speakInChild(fields[1], fields[0]);
+            error = speech.error;
+            if (error.isEmpty()) {
+                Pcm pcm;
+                pcm.sampleRate = speech.sampleRate;
+                pcm.samples = speech.samples;
+                const QByteArray mp3 = levelAndEncode(pcm, &error);
+                if (!mp3.isEmpty())
+                    writeCacheFile(fields[2], mp3, &error);
+            }
+        }
+        if (error.isEmpty())
+            std::cout << "ok\n";
+        else
+            std::cout << "error " << error.simplified().toStdString() << "\n";
+        std::cout.flush();
+    }
+    return 0;
 }
 
 } // namespace Speech

@@ -2,26 +2,35 @@
 
 #include "mp3codec.h"
 
+#include "speech/synthesizer.h"
+
 #include <QString>
 
-// espeak-ng, run as a program: one process per clip keeps the library's global state out
-// of this process, so clips can be spoken on several threads at once.
+// The builder's recordings: espeak-ng in this process through the core's synthesizer, each
+// clip trimmed and levelled, then encoded.
 namespace Speech {
 
-inline const QString kItalianVoice = QStringLiteral("it");
-// The plain "cmn" and "zh" voices read tone digits aloud in English; this one reads Chinese
-// characters as Mandarin.
-inline const QString kChineseVoice = QStringLiteral("cmn-latn-pinyin");
+inline const QString kItalianVoice = Synthesizer::kItalianVoice;
+inline const QString kChineseVoice = Synthesizer::kChineseVoice;
 
-// Words per minute: a little slower than espeak-ng's 175, for learners.
-int speedFor(const QString &voice);
+inline int speedFor(const QString &voice)
+{
+    return Synthesizer::wordsPerMinute(voice);
+}
 
-// "eSpeak NG text-to-speech: 1.51 …" or an empty text when the program cannot be run.
+// The library's version and data folder, or an empty text when it cannot start.
 QString version();
 
-// Speaks text with the voice; the clip is trimmed to a short lead-in and tail and its peak
-// raised to a common level, so every recording starts promptly and sounds equally loud.
-Pcm speak(const QString &text, const QString &voice, QString *error);
+// Speaks the synthesizer input (text, or phonemes between "[[" and "]]") with the voice;
+// the clip is trimmed to a short lead-in and tail and its peak raised to a common level, so
+// every recording starts promptly and sounds equally loud.
+Pcm speak(const QString &input, const QString &voice, QString *error);
+
+// The synthesizer's samples trimmed, levelled and encoded: what one recording of the cache is
+// made of. An input that says nothing (punctuation only) gives a short pause, so the item
+// stays playable.
+QByteArray levelAndEncode(Pcm pcm, QString *error);
+QByteArray clipMp3(const QString &input, const QString &voice, QString *error);
 
 // The synthesizer's IPA for an Italian text, as "/…/".
 QString italianIpa(const QString &text, QString *error);
@@ -29,5 +38,10 @@ QString italianIpa(const QString &text, QString *error);
 // Part of every cache key of a spoken clip: change it whenever speak() changes what it makes
 // of the synthesizer's output.
 QString processingDescription();
+
+// Serves clipMp3() to a parent build over standard input and output, one request a line:
+// "voice<TAB>input<TAB>path" → the MP3 is written to path through a temporary file, and the
+// reply is "ok" or "error <reason>". Returns when the input ends.
+int serveWorker();
 
 } // namespace Speech

@@ -36,12 +36,16 @@ export function checkReading(text, reading) {
   const need = syllableCount(text);
   if (reading === '') return need > 0 ? 'empty reading' : '';
   if (reading !== reading.trim() || reading.includes('  ')) return 'tokens must be separated by single spaces';
+  // Latin words pass through as they are written in the text, in the same order.
+  const latin = spokenText(text).match(/[A-Za-z]+/g) ?? [];
   let have = 0;
   for (const tok of reading.split(' ')) {
     if (SYLLABLE.test(tok)) ++have;
-    else if (!LATIN.test(tok) && !MARK.test(tok)) return `malformed token "${tok}"`;
+    else if (LATIN.test(tok) && tok === latin[0]) latin.shift();
+    else if (!MARK.test(tok)) return `malformed token "${tok}"`;
   }
   if (have !== need) return `${have} syllables for ${need} characters`;
+  if (latin.length > 0) return `"${latin[0]}" of the text is missing from the reading`;
   return '';
 }
 
