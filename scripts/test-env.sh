@@ -24,6 +24,8 @@ start_test_services() {
             # Keep the sink warm so the first seconds of a recording are not lost.
             parec --latency-msec=10 -d nullsink.monitor >/dev/null 2>&1 &
             echo $! >"$ZV_RUNTIME/parec.pid"
+            # A fresh null sink runs in 2-second blocks until that stream has settled it.
+            sleep 2
             export ZV_TEST_PULSE=1
         else
             echo "warning: PulseAudio did not start; audio device tests are skipped" >&2

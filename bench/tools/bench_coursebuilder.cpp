@@ -4,7 +4,7 @@
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
 #include "coursesource.h"
-#include "mp3codec.h"
+#include "speech/mp3codec.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 // Importing a learner's spreadsheet of 10,000 words: reading the .xlsx, and the whole
 // import (preview, then every row enciphered and written in one transaction).
 
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
-#include "shell/messenger.h"
 #include "userlib/librarystore.h"
 #include "userlib/spreadsheet.h"
 #include "userlib/spreadsheetimport.h"
@@ -29,6 +29,7 @@ class Silent : public Messenger
 public:
     void inform(const QString &, const QString &text, Icon) override { last = text; }
     bool ask(const QString &, const QString &, Icon) override { return true; }
+    bool confirm(const QString &, const QString &, Icon) override { return true; }
     QString last;
 };
 

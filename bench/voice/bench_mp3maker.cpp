@@ -9,10 +9,10 @@
 
 #include "audio/audiofile.h"
 #include "audio/decoder.h"
+#include "base/appcontext.h"
 #include "coursedata/fieldcodec.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
 #include "testsupport.h"
 #include "voice/mp3maker.h"
 #include "voice/speechsynth.h"

@@ -4,10 +4,17 @@
 #include "audio/recorder.h"
 #include "audio/spectrum.h"
 #include "audio/spectrumfeed.h"
+#include "base/clock.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
+#include "base/widgetmessenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
+#include "coursedata/librarybackups.h"
+#include "moduletable.h"
 #include "review/reviewstore.h"
 #include "review/walltime.h"
 #include "settings/inifile.h"
@@ -15,18 +22,18 @@
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
-#include "shell/clock.h"
-#include "shell/fonts.h"
 #include "shell/mainform.h"
-#include "shell/messenger.h"
 #include "shell/shelltext.h"
-#include "shell/skin.h"
-#include "shell/widgetmessenger.h"
+#include "speech/phrasetable.h"
+#include "speech/speechservice.h"
+#include "userlib/userrecordings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -127,16 +134,47 @@ int main(int argc, char *argv[])
                          places.problem +
                              QStringLiteral("\n本次仍使用程序文件夹中的学习资料，下次启动时再试。"),
                          Messenger::Icon::Warning);
+    // Once a day, a copy of the learner's library before anything can change it.
+    if (const DbStatus backup = LibraryBackups(settings, context.today).takeDailyIfDue(); !backup.ok())
+        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
     if (!checkOnly && aboutForm.showModalOver(nullptr) != QDialog::Accepted)
         return 0;
 
-    TMainForm mainForm(context, &aboutForm);
+    TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);
+
+    // The learner's entries without recordings get them in the background, read like the
+    // course: its reviewed Chinese readings come with the catalogue.
+    PhraseTable phrases;
+    if (const DbStatus read = loadPhraseTable(databases, &phrases); !read.ok())
+        qWarning("the course's phrase readings could not be read: %s", qPrintable(read.text()));
+    UserRecordings userRecordings(databases, codec, SpeechService::instance(),
+                                  // A copy: the speech thread may still use it while this
+                                  // function ends.
+                                  [phrases](const QString &text, const QString &meaning) {
+                                      return makeEntryRecordings(text, meaning, phrases);
+                                  });
+    context.learnerEntriesChanged = [&userRecordings, &settings] {
+        userRecordings.setEnabled(settings.read(Keys::SystemSet::UserSpeech));
+        userRecordings.wake();
+    };
+    const auto forgetRecordings = qScopeGuard([&context] { context.learnerEntriesChanged = nullptr; });
+    QObject::connect(&userRecordings, &UserRecordings::progressed, &mainForm,
+                     [&mainForm](int done, int total) {
+                         mainForm.showBackgroundWork(UserRecordings::progressText(done, total));
+                     });
+    QObject::connect(&userRecordings, &UserRecordings::finished, &mainForm,
+                     [&mainForm] { mainForm.showBackgroundWork({}); });
+    QObject::connect(&userRecordings, &UserRecordings::failed, &mainForm, [&messenger](const QString &text) {
+        messenger.inform(Product::hintTitle(), text, Messenger::Icon::Warning);
+    });
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
+    if (!checkOnly)
+        QTimer::singleShot(0, &mainForm, [&context] { context.learnerEntriesChanged(); });
     if (checkOnly) {
         // The whole start has run; say where everything is and leave once the window is up.
         QTextStream out(stdout);

@@ -1,8 +1,8 @@
 #include "audiofilecopy.h"
 
 #include "audiofile.h"
+#include "base/messenger.h"
 #include "effects.h"
-#include "shell/messenger.h"
 
 #include <QFile>
 

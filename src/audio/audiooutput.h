@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/clock.h"
+#include "base/clock.h"
 
 #include <QObject>
 
@@ -27,6 +27,9 @@ public:
     virtual void setActive(bool active) { Q_UNUSED(active) }
     // Frames of sound the output has taken from its source since start().
     virtual std::int64_t framesTaken() const = 0;
+    // Of those, the frames the device has taken off its queue: what has been heard, give or
+    // take the device's own latency. An output without a queue has played what it took.
+    virtual std::int64_t framesPlayed() const { return framesTaken(); }
 
 signals:
     // The device stopped working while in use.

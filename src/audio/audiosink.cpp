@@ -61,6 +61,7 @@ class DeviceOutputWorker : public QObject
 
 public:
     std::atomic<std::int64_t> taken{0};
+    std::atomic<std::int64_t> played{0};
 
     bool open(const QAudioDevice &device, PcmSource *source, int bufferMs, bool sounding)
     {
@@ -73,6 +74,12 @@ public:
         connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError && !m_closing)
                 emit failed();
+            // The sink only turns idle on its own when the device ran dry: the feed
+            // writes all the time, silence included.
+            if (state == QAudio::IdleState && m_wasActive && m_feed)
+                m_feed->deviceRanDry();
+            if (state == QAudio::ActiveState)
+                m_wasActive = true;
         });
         m_io = m_sink->start();
         if (!m_io || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
@@ -113,6 +120,7 @@ public:
         m_io = nullptr;
         m_feed.reset();
         m_closing = false;
+        m_wasActive = false;
     }
 
     void feed()
@@ -124,10 +132,13 @@ public:
             m_buffer.resize(std::size_t(room)); // only if the device grew its buffer
         const int frames =
             m_feed->feed(int(room / kBytesPerFrame), reinterpret_cast<std::int16_t *>(m_buffer.data()));
-        if (frames <= 0)
-            return;
-        m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
-        taken.fetch_add(frames, std::memory_order_relaxed);
+        if (frames > 0)
+            m_io->write(m_buffer.data(), qint64(frames) * kBytesPerFrame);
+        const std::int64_t nowTaken = taken.fetch_add(frames, std::memory_order_relaxed) + frames;
+        // What the sound server still holds for the device is what it has not asked for.
+        const int queued = m_feed->queuedFrames(int(room / kBytesPerFrame)) + frames;
+        played.store(std::max(played.load(std::memory_order_relaxed), nowTaken - queued),
+                     std::memory_order_relaxed);
     }
 
 signals:
@@ -140,6 +151,7 @@ private:
     QTimer *m_timer = nullptr;
     std::vector<char> m_buffer;
     bool m_closing = false;
+    bool m_wasActive = false;
 };
 
 DeviceOutput::DeviceOutput(int bufferMs, QObject *parent)
@@ -210,6 +222,11 @@ void DeviceOutput::setActive(bool active)
 std::int64_t DeviceOutput::framesTaken() const
 {
     return m_worker ? m_worker->taken.load(std::memory_order_relaxed) : 0;
+}
+
+std::int64_t DeviceOutput::framesPlayed() const
+{
+    return m_worker ? m_worker->played.load(std::memory_order_relaxed) : 0;
 }
 
 #include "audiosink.moc"

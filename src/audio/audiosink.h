@@ -35,6 +35,7 @@ public:
     // User-interface thread: what PlaybackService says is playing.
     void setActive(bool active) override;
     std::int64_t framesTaken() const override;
+    std::int64_t framesPlayed() const override;
 
     QString deviceName() const { return m_deviceName; }
 

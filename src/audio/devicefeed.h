@@ -25,6 +25,14 @@ public:
     int bufferFrames() const { return m_bufferFrames; }
     int idleFrames() const { return m_idleFrames; }
 
+    // The device ran dry. A sound server whose device reads further ahead than the idle
+    // amount takes more than is queued; what is written next lands behind its read position
+    // and is skipped, so a new sound would lose its start. Each time, keep one idle step
+    // more queued, up to the whole buffer: the feed settles where the device stops running dry.
+    void deviceRanDry();
+
+    // Frames the device still holds, given the room it reports.
+    int queuedFrames(int freeFrames) const;
     // Frames to write now, given the room the device reports (frames it would take).
     int framesToFeed(int freeFrames) const;
     // Pulls framesToFeed(freeFrames) frames of 44100 Hz stereo from the source into `out`
@@ -35,5 +43,6 @@ private:
     PcmSource &m_source;
     int m_bufferFrames;
     int m_idleFrames;
+    int m_idleStep;
     std::atomic<bool> m_sounding{false};
 };

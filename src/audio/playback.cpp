@@ -42,6 +42,9 @@ void PlaybackService::switchToSilent()
     if (!m_hasDevice)
         return;
     // The failed output may be the sender of the signal that brought us here.
+    // The new output counts its frames afresh: sounds the old one still held have ended.
+    for (const Ending &e : std::exchange(m_endings, {}))
+        m_pendingDone.push_back(e.player);
     AudioOutput *failed = m_output.release();
     failed->disconnect(this);
     failed->stop();
@@ -96,6 +99,13 @@ bool PlaybackService::LoadRecording(int player, const PcmBuffer &recording)
 
 void PlaybackService::endPlaying(int player)
 {
+    // A sound whose end is still on its way to the ear counts as ended now.
+    const auto ending = std::find_if(m_endings.begin(), m_endings.end(),
+                                     [player](const Ending &e) { return e.player == player; });
+    if (ending != m_endings.end()) {
+        m_endings.erase(ending);
+        m_pendingDone.push_back(player);
+    }
     Player &p = m_players[std::size_t(player)];
     if (!p.playing)
         return;
@@ -222,7 +232,18 @@ void PlaybackService::poll()
         Player &p = m_players[std::size_t(f.player)];
         if (f.reachedEnd && p.playing && p.voiceId == f.id) {
             p.playing = false;
-            m_pendingDone.push_back(f.player);
+            // The end notice waits until the device has played the sound's last frame, so
+            // that a pause after it starts when the learner stops hearing it.
+            m_endings.push_back({f.player, m_output->framesTaken()});
+        }
+    }
+    const std::int64_t played = m_output->framesPlayed();
+    for (auto it = m_endings.begin(); it != m_endings.end();) {
+        if (played >= it->heardAt) {
+            m_pendingDone.push_back(it->player);
+            it = m_endings.erase(it);
+        } else {
+            ++it;
         }
     }
     // Handlers may play, stop and analyse again: deliver from copies.
@@ -242,7 +263,7 @@ void PlaybackService::updateActivity()
     const bool sounding = playing || m_mixer.voicesInFlight() > 0;
     if (m_started)
         m_output->setActive(sounding);
-    if (sounding || !m_pendingDone.empty() || !m_pendingWave.empty()) {
+    if (sounding || !m_pendingDone.empty() || !m_pendingWave.empty() || !m_endings.empty()) {
         if (!m_pump.isActive())
             m_pump.start();
     } else {

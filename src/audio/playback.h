@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audiooutput.h"
+#include "base/clock.h"
 #include "mixer.h"
 #include "pcm.h"
-#include "shell/clock.h"
 #include "wave.h"
 
 #include <QByteArray>
@@ -172,6 +172,14 @@ private:
     Timer m_pump;
     std::array<Player, kPlayers> m_players;
     std::vector<int> m_pendingDone;
+    // Sounds the mixer has finished but the device still holds: a player and the frame
+    // count the output must have played for the end to have been heard.
+    struct Ending
+    {
+        int player;
+        std::int64_t heardAt;
+    };
+    std::vector<Ending> m_endings;
     std::vector<WaveNotice> m_pendingWave;
     quint64 m_waveGeneration = 0;
     bool m_started = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audioinput.h"
+#include "base/clock.h"
 #include "pcm.h"
-#include "shell/clock.h"
 #include "spectrum.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "recordingblock.h"
 
+#include "base/messenger.h"
 #include "recorder.h"
-#include "shell/messenger.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "catalogue.h"
 
+#include "base/messenger.h"
 #include "settings/learnerfolder.h"
-#include "shell/messenger.h"
 
 #include <QFileInfo>
 

@@ -5,10 +5,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
 #include <utility>
+
+#include <unistd.h>
 
 // One open sqlite3 handle. Shared by the registry and the queries running on it, so that
 // the handle is closed only when the last of them lets go.
@@ -131,6 +134,50 @@ std::shared_ptr<DatabaseConnection> openConnection(const QString &name, const QS
     }
     status = {};
     return std::make_shared<DatabaseConnection>(db, name);
+}
+
+// A connection of its own for a backup, apart from the registry's.
+class BackupConnection
+{
+public:
+    ~BackupConnection() { sqlite3_close_v2(m_db); }
+    int open(const QString &file, int flags, const QByteArray &password)
+    {
+        int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_db, flags, nullptr);
+        if (rc == SQLITE_OK && !password.isEmpty())
+            rc = sqlite3_key(m_db, password.constData(), int(password.size()));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        return rc;
+    }
+    sqlite3 *handle() const { return m_db; }
+    // The first column of the first row of `sql`, or empty.
+    QString single(const char *sql, int *rc) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        QString value;
+        *rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        if (*rc == SQLITE_OK) {
+            *rc = sqlite3_step(stmt);
+            if (*rc == SQLITE_ROW) {
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+                *rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+bool flushToDisk(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return ::fsync(f.handle()) == 0;
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int i)
@@ -396,13 +443,34 @@ DbStatus Databases::copyTable(const QString &fromName, const QString &fromTable,
         return rc == SQLITE_OK;
     };
 
+    // The structure is read from a file that may have been edited by hand: it runs as one
+    // prepared statement, so nothing after it can run too.
+    auto runOne = [&](const QByteArray &sql) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(dst, sql.constData(), int(sql.size()), &stmt, &tail);
+        if (rc == SQLITE_OK && (!stmt || !EngineSql::isBlank(QString::fromUtf8(
+                                             tail, int(sql.constData() + sql.size() - tail))))) {
+            sqlite3_finalize(stmt);
+            status = DbStatus::failure(
+                SQLITE_ERROR, QStringLiteral("not a single table definition: ") + fromTable, fromName);
+            return false;
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(dst);
+        if (rc != SQLITE_OK && status.ok())
+            status = engineError(dst, rc, toName);
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_OK;
+    };
+
     if (!run("SAVEPOINT zv_copy_table"))
         return status;
     sqlite3_stmt *select = nullptr;
     sqlite3_stmt *insert = nullptr;
     const bool created =
         run(QByteArrayLiteral("DROP TABLE IF EXISTS ") + EngineSql::quoteIdentifier(toTable).toUtf8()) &&
-        run(targetCreate.toUtf8());
+        runOne(targetCreate.toUtf8());
     if (created) {
         const QByteArray selectSql =
             QByteArrayLiteral("SELECT * FROM ") + EngineSql::quoteIdentifier(fromTable).toUtf8();
@@ -440,6 +508,65 @@ DbStatus Databases::copyTable(const QString &fromName, const QString &fromTable,
         sqlite3_exec(dst, "ROLLBACK TO zv_copy_table", nullptr, nullptr, nullptr);
         sqlite3_exec(dst, "RELEASE zv_copy_table", nullptr, nullptr, nullptr);
     }
+    return status;
+}
+
+DbStatus Databases::backupTo(const QString &name, const QString &to)
+{
+    QString from;
+    QByteArray password;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_bindings.constFind(name);
+        if (it == m_bindings.cend())
+            return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
+        from = (*it)->file;
+        password = (*it)->password;
+    }
+    if (!QFileInfo(from).isFile())
+        return DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("no database at ") + from);
+    if (QFileInfo::exists(to))
+        return DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("the copy exists already: ") + to);
+    const QString temp = to + QStringLiteral(".part");
+    const auto removeTemp = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    removeTemp();
+
+    DbStatus status;
+    {
+        BackupConnection source;
+        BackupConnection target;
+        int rc = source.open(from, SQLITE_OPEN_READONLY, password);
+        if (rc == SQLITE_OK)
+            source.single("SELECT count(*) FROM sqlite_master", &rc); // a wrong key shows here
+        if (rc != SQLITE_OK)
+            return DbStatus::failure(rc, QString::fromUtf8(sqlite3_errmsg(source.handle())), from);
+        rc = target.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, password);
+        if (rc == SQLITE_OK) {
+            // One step copies every page under one read lock: one committed state.
+            sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+            if (!backup) {
+                rc = sqlite3_errcode(target.handle());
+            } else {
+                rc = sqlite3_backup_step(backup, -1);
+                const int finished = sqlite3_backup_finish(backup);
+                rc = rc == SQLITE_DONE ? finished : rc;
+            }
+        }
+        if (rc == SQLITE_OK) {
+            const QString check = target.single("PRAGMA quick_check", &rc);
+            if (rc == SQLITE_OK && check != u"ok"_qs)
+                rc = SQLITE_CORRUPT;
+        }
+        if (rc != SQLITE_OK)
+            status = DbStatus::failure(rc, QString::fromUtf8(sqlite3_errstr(rc)), to);
+    }
+    if (status.ok() && !(flushToDisk(temp) && QFile::rename(temp, to)))
+        status = DbStatus::failure(SQLITE_IOERR, QStringLiteral("cannot write ") + to);
+    if (!status.ok())
+        removeTemp();
     return status;
 }
 

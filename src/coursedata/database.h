@@ -89,6 +89,13 @@ public:
     DbStatus copyTable(const QString &fromName, const QString &fromTable, const QString &toName,
                        const QString &toTable);
 
+    // A copy of the whole file bound to `name`, with its password, at `target`, which must
+    // not exist yet. The engine's online backup runs from a connection of its own, so the
+    // file may be in use, even in the middle of a change on another connection: the copy
+    // holds the last committed state. It is written under a temporary name, checked and
+    // only then renamed, so on any failure nothing is left at `target`.
+    DbStatus backupTo(const QString &name, const QString &target);
+
 private:
     friend class Query;
     struct Binding;

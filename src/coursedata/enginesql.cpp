@@ -302,9 +302,12 @@ QString renameCreateTable(const QString &createSql, const QString &newName)
     const QList<Token> tokens = tokenize(createSql);
     QString result;
     bool seen = false;
+    bool more = false;
     forEachStatement(createSql, tokens, [&](const Statement &st) {
-        if (seen)
+        if (seen) {
+            more = true;
             return;
+        }
         seen = true;
         const qsizetype name = st.tableNameIndex();
         if (name < 0 || st.columnListStart() < 0)
@@ -314,7 +317,8 @@ QString renameCreateTable(const QString &createSql, const QString &newName)
         const qsizetype to = st.at(end - 1).end;
         result = createSql.left(from) + quoteIdentifier(newName) + createSql.mid(to);
     });
-    return result;
+    // The text comes from a file: anything after the one statement would run with it.
+    return more ? QString() : result;
 }
 
 QString quoteIdentifier(const QString &name)

@@ -26,7 +26,7 @@ QString toSqlite(const QString &sql);
 bool isBlank(QStringView sql);
 
 // The statement "CREATE TABLE old(…)" (as SQLite keeps it in sqlite_master) for another
-// table name; empty when the text is not such a statement.
+// table name; empty when the text is not exactly one such statement.
 QString renameCreateTable(const QString &createSql, const QString &newName);
 
 // A name in double quotes, for table names the program itself puts into SQL text.

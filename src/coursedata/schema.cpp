@@ -81,6 +81,8 @@ QString createScript(Store store)
             QStringLiteral("TB_jBook(") + kBookFields + u')',
             QStringLiteral("TB_jUnit(") + kUnitFields + u')',
             QStringLiteral("TB_jLesson(") + kLessonFields + u')',
+            // The course's reviewed Chinese readings by phrase, for what the learner adds.
+            QStringLiteral("TB_Reading(Phrase WideString(100), Reading WideString(400))"),
         });
     case Store::WordBook:
         return tables({QStringLiteral("TB_Word(") + kWordFields + u')'}) +

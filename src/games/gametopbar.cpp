@@ -1,6 +1,6 @@
 #include "gametopbar.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QCheckBox>
 #include <QFrame>

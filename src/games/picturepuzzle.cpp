@@ -1,21 +1,19 @@
 #include "picturepuzzle.h"
 
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "coursedata/textformat.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-
-#include <QRandomGenerator>
 
 namespace {
 constexpr int kDealMs = 1000;
 constexpr int kPassMs = 1000;
 
-int draw(int bound)
+int draw(AppContext &context, int bound)
 {
-    return int(QRandomGenerator::global()->bounded(bound));
+    return int(context.random() % quint64(bound));
 }
 } // namespace
 
@@ -23,9 +21,9 @@ PicturePuzzle::PicturePuzzle(AppContext &context, QObject *parent)
     : WordGame(context, Keys::Game01, ModuleKind::PicturePuzzle, kDealMs, kPassMs, parent)
     , m_set(*context.databases, context.codec, QStringLiteral("WordTemp"), Schema::wordTempScript())
 {
-    connect(&m_timer1, &Timer::timeout, this, &PicturePuzzle::Timer1Timer);
-    connect(&m_timer2, &Timer::timeout, this, &PicturePuzzle::Timer2Timer);
-    connect(&m_timer5, &Timer::timeout, this, &PicturePuzzle::Timer5Timer);
+    connect(&m_loadTimer, &Timer::timeout, this, &PicturePuzzle::Timer1Timer);
+    connect(&m_dealTimer, &Timer::timeout, this, &PicturePuzzle::Timer2Timer);
+    connect(&m_gameOverTimer, &Timer::timeout, this, &PicturePuzzle::Timer5Timer);
 }
 
 PicturePuzzle::~PicturePuzzle() = default;
@@ -37,9 +35,9 @@ void PicturePuzzle::start()
     resetBoard();
     m_view.iconsVisible = false;
     m_initialising = false;
-    m_timer1.start();
+    m_loadTimer.start();
     if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start();
+        m_hintTimer.start();
     emit changed();
 }
 
@@ -71,14 +69,14 @@ void PicturePuzzle::resetBoard()
 
 void PicturePuzzle::Timer1Timer()
 {
-    m_timer1.stop();
+    m_loadTimer.stop();
     // A lesson chosen in the second after the last pair: the new round replaces the pass.
-    m_timer5.stop();
+    m_gameOverTimer.stop();
     m_dealt = false;
     m_bar.soundHintsEnabled = true;
     m_bar.showIconsEnabled = true;
     m_bar.noTimeLimitEnabled = true;
-    m_timer4.stop();
+    m_countdownTimer.stop();
     refillGauge();
 
     m_set.load(DbName::WordData, m_lesson.lesson, false, 0);
@@ -103,18 +101,18 @@ void PicturePuzzle::Timer1Timer()
     m_meanings.clear();
     m_wordRows.clear();
     while (!words.isEmpty()) {
-        const int r = draw(int(words.size()));
+        const int r = draw(m_ctx, int(words.size()));
         m_words << words.takeAt(r);
         m_meanings << meanings.takeAt(r);
         m_wordRows << rows.takeAt(r);
     }
-    m_timer2.start();
+    m_dealTimer.start();
     emit changed();
 }
 
 void PicturePuzzle::Timer2Timer()
 {
-    m_timer2.stop();
+    m_dealTimer.stop();
     m_remaining = m_gameTime;
     resetBoard();
 
@@ -124,16 +122,16 @@ void PicturePuzzle::Timer2Timer()
     m_wordTiles.clear();
     m_meaningTiles.clear();
     while (numbers.size() > kPairs)
-        m_wordTiles << numbers.takeAt(draw(int(numbers.size())));
+        m_wordTiles << numbers.takeAt(draw(m_ctx, int(numbers.size())));
     while (!numbers.isEmpty())
-        m_meaningTiles << numbers.takeAt(draw(int(numbers.size())));
+        m_meaningTiles << numbers.takeAt(draw(m_ctx, int(numbers.size())));
 
     QList<int> icons;
     for (int n = 1; n <= kPairs; ++n)
         icons << n;
     QList<int> iconOrder;
     while (!icons.isEmpty())
-        iconOrder << icons.takeAt(draw(int(icons.size())));
+        iconOrder << icons.takeAt(draw(m_ctx, int(icons.size())));
 
     for (int i = 0; i < kPairs; ++i) {
         Tile &word = m_view.tiles[std::size_t(m_wordTiles[i] - 1)];
@@ -155,7 +153,7 @@ void PicturePuzzle::Timer2Timer()
         if (count.open().ok() && count.next())
             pictures = int(std::min<qint64>(count.integer(QStringLiteral("N")), kPictures));
     }
-    loadPicture(pictures > 0 ? draw(pictures) + 1 : 0);
+    loadPicture(pictures > 0 ? draw(m_ctx, pictures) + 1 : 0);
 
     m_started = false;
     m_selected = false;
@@ -264,15 +262,15 @@ void PicturePuzzle::clickTile(int tile)
     }
 
     if (m_view.matched == kPairs) {
-        m_timer4.stop();
-        m_timer5.start();
+        m_countdownTimer.stop();
+        m_gameOverTimer.start();
     }
     emit changed();
 }
 
 void PicturePuzzle::Timer5Timer()
 {
-    m_timer5.stop();
+    m_gameOverTimer.stop();
     endSound(1, QStringLiteral("pass.wav"));
     m_bar.noTimeLimitEnabled = true;
     refillGauge();

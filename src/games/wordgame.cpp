@@ -3,10 +3,10 @@
 #include "audio/effects.h"
 #include "audio/playback.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QFileInfo>
 
@@ -23,15 +23,15 @@ WordGame::WordGame(AppContext &context, const Keys::GameKeys &keys, ModuleKind m
     : QObject(parent)
     , m_ctx(context)
     , m_keys(keys)
-    , m_timer1(context.clock, kLoadMs, this)
-    , m_timer2(context.clock, dealMs, this)
-    , m_timer4(context.clock, kCountdownMs, this)
-    , m_timer5(context.clock, endMs, this)
-    , m_timerHint(context.clock, kHintMs, this)
+    , m_loadTimer(context.clock, kLoadMs, this)
+    , m_dealTimer(context.clock, dealMs, this)
+    , m_countdownTimer(context.clock, kCountdownMs, this)
+    , m_gameOverTimer(context.clock, endMs, this)
+    , m_hintTimer(context.clock, kHintMs, this)
     , m_module(module)
 {
-    connect(&m_timer4, &Timer::timeout, this, &WordGame::Timer4Timer);
-    connect(&m_timerHint, &Timer::timeout, this, &WordGame::Timer_HintTimer);
+    connect(&m_countdownTimer, &Timer::timeout, this, &WordGame::Timer4Timer);
+    connect(&m_hintTimer, &Timer::timeout, this, &WordGame::Timer_HintTimer);
 }
 
 WordGame::~WordGame() = default;
@@ -76,7 +76,7 @@ void WordGame::readIcons()
 
 void WordGame::stopTimers()
 {
-    for (Timer *t : {&m_timer1, &m_timer2, &m_timer4, &m_timer5, &m_timerHint})
+    for (Timer *t : {&m_loadTimer, &m_dealTimer, &m_countdownTimer, &m_gameOverTimer, &m_hintTimer})
         t->stop();
 }
 
@@ -92,7 +92,7 @@ void WordGame::firstClick()
     if (m_started)
         return;
     m_started = true;
-    m_timer4.start();
+    m_countdownTimer.start();
 }
 
 void WordGame::hintSound(const QString &name, bool stopFirst)
@@ -126,7 +126,7 @@ void WordGame::applyLesson(const LessonSelection &selection)
         m_ctx.soundPlay->Stop(3);
         m_ctx.soundPlay->Close(3);
     }
-    m_timer1.start();
+    m_loadTimer.start();
     emit changed();
 }
 
@@ -165,7 +165,7 @@ void WordGame::setNoTimeLimit(bool on)
     m_bar.noTimeLimit = on;
     if (on) {
         m_bar.noTimeLimitEnabled = false;
-        m_timer4.stop();
+        m_countdownTimer.stop();
         refillGauge();
     }
     emit changed();
@@ -179,7 +179,7 @@ void WordGame::setSpeed(int position)
 void WordGame::Timer4Timer()
 {
     if (m_ctx.state.moduleKind != int(m_module)) {
-        m_timer4.stop();
+        m_countdownTimer.stop();
         return;
     }
     if (m_bar.noTimeLimit)
@@ -190,17 +190,17 @@ void WordGame::Timer4Timer()
         emit changed();
         return;
     }
-    m_timer4.stop();
+    m_countdownTimer.stop();
     endSound(1, QStringLiteral("WRONG.wav"));
     m_ctx.messenger.inform(Product::title(), QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"),
                            Messenger::Icon::Warning);
     refillGauge();
-    m_timer1.start();
+    m_loadTimer.start();
     emit changed();
 }
 
 void WordGame::Timer_HintTimer()
 {
-    m_timerHint.stop();
+    m_hintTimer.stop();
     emit lessonHintRequested();
 }

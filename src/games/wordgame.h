@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
+#include "base/modulekind.h"
 #include "coursedata/lessonmenu.h"
 #include "settings/settingskeys.h"
-#include "shell/clock.h"
-#include "shell/navigation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,9 +33,8 @@ struct GameBar
 // their section, the settings boxes, the countdown with its time-out, the pair icons of
 // "Resource_Data", the word sounds on player 3 and the effect sounds.
 //
-// The timers keep the names the games give them: Timer1 load, Timer2 deal, Timer4
-// countdown, Timer5 end of the game, Timer_Hint the lesson balloon. User-interface thread
-// only; every timer runs on the context's clock.
+// The timers' accessors keep the games' names (Timer1 …, Timer_Hint); the members say what
+// each one does. User-interface thread only; every timer runs on the context's clock.
 class WordGame : public QObject
 {
     Q_OBJECT
@@ -55,11 +54,11 @@ public:
     // An icon of the table "ICO" by record number (1 …); empty when there is none.
     QByteArray icon(int record) const;
 
-    Timer &Timer1() { return m_timer1; }
-    Timer &Timer2() { return m_timer2; }
-    Timer &Timer4() { return m_timer4; }
-    Timer &Timer5() { return m_timer5; }
-    Timer &Timer_Hint() { return m_timerHint; }
+    Timer &Timer1() { return m_loadTimer; }
+    Timer &Timer2() { return m_dealTimer; }
+    Timer &Timer4() { return m_countdownTimer; }
+    Timer &Timer5() { return m_gameOverTimer; }
+    Timer &Timer_Hint() { return m_hintTimer; }
 
     // A lesson chosen in the word lesson menu; the shell binds its book afterwards.
     void applyLesson(const LessonSelection &selection);
@@ -101,11 +100,11 @@ protected:
     bool m_started = false;
     bool m_initialising = false;
 
-    Timer m_timer1;
-    Timer m_timer2;
-    Timer m_timer4;
-    Timer m_timer5;
-    Timer m_timerHint;
+    Timer m_loadTimer;      // Timer1: loads the lesson
+    Timer m_dealTimer;      // Timer2: deals the tiles
+    Timer m_countdownTimer; // Timer4: the game's countdown, once a second
+    Timer m_gameOverTimer;  // Timer5: the end of a won or lost game
+    Timer m_hintTimer;      // Timer_Hint: the balloon at the lesson label
 
 private:
     void Timer4Timer();

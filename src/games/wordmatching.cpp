@@ -1,26 +1,24 @@
 #include "wordmatching.h"
 
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-
-#include <QRandomGenerator>
 
 namespace {
 constexpr int kDealMs = 1;
 constexpr int kNextPageMs = 1500;
 constexpr int kWonMs = 1500;
 
-QList<int> drawOrder(int n)
+QList<int> drawOrder(AppContext &context, int n)
 {
     QList<int> numbers;
     for (int i = 1; i <= n; ++i)
         numbers << i;
     QList<int> order;
     while (!numbers.isEmpty())
-        order << numbers.takeAt(int(QRandomGenerator::global()->bounded(int(numbers.size()))));
+        order << numbers.takeAt(int(context.random() % quint64(numbers.size())));
     return order;
 }
 } // namespace
@@ -30,12 +28,12 @@ WordMatching::WordMatching(AppContext &context, QObject *parent)
     , m_sounds(*context.databases, context.codec, QStringLiteral("SoundTemp"),
                Schema::wordTempScript(QStringLiteral("SoundTemp")))
     , m_words(*context.databases, context.codec, QStringLiteral("WordTemp"), Schema::wordTempScript())
-    , m_timer3(context.clock, kNextPageMs, this)
+    , m_nextPageTimer(context.clock, kNextPageMs, this)
 {
-    connect(&m_timer1, &Timer::timeout, this, &WordMatching::Timer1Timer);
-    connect(&m_timer2, &Timer::timeout, this, &WordMatching::Timer2Timer);
-    connect(&m_timer3, &Timer::timeout, this, &WordMatching::Timer3Timer);
-    connect(&m_timer5, &Timer::timeout, this, &WordMatching::Timer5Timer);
+    connect(&m_loadTimer, &Timer::timeout, this, &WordMatching::Timer1Timer);
+    connect(&m_dealTimer, &Timer::timeout, this, &WordMatching::Timer2Timer);
+    connect(&m_nextPageTimer, &Timer::timeout, this, &WordMatching::Timer3Timer);
+    connect(&m_gameOverTimer, &Timer::timeout, this, &WordMatching::Timer5Timer);
 }
 
 WordMatching::~WordMatching() = default;
@@ -45,17 +43,17 @@ void WordMatching::start()
     m_initialising = true;
     startCommon();
     m_view.iconsVisible = m_bar.showIcons;
-    m_timer1.start();
+    m_loadTimer.start();
     m_initialising = false;
     if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start();
+        m_hintTimer.start();
     emit changed();
 }
 
 void WordMatching::release()
 {
     stopTimers();
-    m_timer3.stop();
+    m_nextPageTimer.stop();
     m_view.lines.clear();
     m_sounds.clear();
     m_words.clear();
@@ -68,22 +66,22 @@ void WordMatching::showIcons(bool on)
 
 void WordMatching::Timer1Timer()
 {
-    m_timer1.stop();
+    m_loadTimer.stop();
     // A lesson chosen while a page or the game was ending starts afresh, on its first page.
-    m_timer3.stop();
-    m_timer5.stop();
+    m_nextPageTimer.stop();
+    m_gameOverTimer.stop();
     m_bar.soundHintsEnabled = true;
     m_bar.showIconsEnabled = true;
     m_bar.noTimeLimitEnabled = true;
     refillGauge();
 
     const bool random = m_ctx.settings.read(Keys::Game02.RandomOrder);
-    m_sounds.load(DbName::WordData, m_lesson.lesson, random, QRandomGenerator::global()->generate64());
+    m_sounds.load(DbName::WordData, m_lesson.lesson, random, m_ctx.random());
     m_total = m_sounds.total();
     m_ctx.databases->copyTable(DbName::Memory, m_sounds.table(), DbName::Memory, m_words.table());
     m_words.reload();
     m_view.page = 0;
-    m_timer2.start();
+    m_dealTimer.start();
     emit changed();
 }
 
@@ -95,14 +93,14 @@ void WordMatching::clearLabels()
 
 void WordMatching::Timer2Timer()
 {
-    m_timer2.stop();
+    m_dealTimer.stop();
     m_remaining = m_gameTime;
     clearLabels();
 
     const int n = std::min(kRows, m_words.rowCount());
-    const QList<int> iconOrder = drawOrder(n);
-    const QList<int> meaningOrder = drawOrder(n);
-    m_timer4.stop();
+    const QList<int> iconOrder = drawOrder(m_ctx, n);
+    const QList<int> meaningOrder = drawOrder(m_ctx, n);
+    m_countdownTimer.stop();
     refillGauge();
 
     for (int b = 1; b <= n; ++b) {
@@ -209,26 +207,26 @@ void WordMatching::clickLabel(int index)
 void WordMatching::pageComplete()
 {
     if (m_words.rowCount() == 0) {
-        m_timer5.start();
+        m_gameOverTimer.start();
         return;
     }
     endSound(2, QStringLiteral("pass.wav"));
-    m_timer3.start();
+    m_nextPageTimer.start();
 }
 
 void WordMatching::Timer3Timer()
 {
-    m_timer3.stop();
-    m_timer2.start();
+    m_nextPageTimer.stop();
+    m_dealTimer.start();
 }
 
 void WordMatching::Timer5Timer()
 {
-    m_timer5.stop();
+    m_gameOverTimer.stop();
     clearLabels();
     m_view.lines.clear();
     m_view.pairs = 0;
-    m_timer4.stop();
+    m_countdownTimer.stop();
     refillGauge();
     endSound(2, QStringLiteral("Win.wav"));
     emit changed();

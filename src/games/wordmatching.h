@@ -60,7 +60,7 @@ public:
     int selectedLabel() const { return m_selected ? m_selectedLabel : 0; }
     const LessonWorkingSet &sounds() const { return m_sounds; }
 
-    Timer &Timer3() { return m_timer3; }
+    Timer &Timer3() { return m_nextPageTimer; }
 
     void start();
     void release();
@@ -81,7 +81,7 @@ private:
     View m_view;
     LessonWorkingSet m_sounds;
     LessonWorkingSet m_words;
-    Timer m_timer3;
+    Timer m_nextPageTimer; // Timer3: the next page of pairs
     int m_total = 0;
     bool m_selected = false;
     int m_selectedLabel = 0;

@@ -65,12 +65,24 @@ IniFile::IniFile(QString fileName)
 {
 }
 
-QStringList IniFile::loadLines() const
+QStringList IniFile::loadLines(bool *readable) const
 {
+    if (readable)
+        *readable = true;
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Missing is empty; there but unreadable is not: a write must not replace it.
+        if (readable)
+            *readable = !QFile::exists(m_fileName);
         return {};
-    QString text = decode(file.readAll());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (readable)
+            *readable = false;
+        return {};
+    }
+    QString text = decode(bytes);
     text.replace(u"\r\n"_qs, u"\n"_qs);
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
@@ -132,7 +144,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
 
-    QStringList lines = loadLines();
+    bool readable = false;
+    QStringList lines = loadLines(&readable);
+    if (!readable)
+        return false;
     qsizetype sectionLine = -1;
     qsizetype lastInSection = -1; // last non-blank line of the section
     bool inSection = false;

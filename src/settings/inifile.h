@@ -32,7 +32,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;
 
-    // Each returns false when the value could not be stored; nothing else happens then.
+    // Each returns false when the value could not be stored; nothing else happens then. A
+    // file that is there but cannot be read is never written: it would lose every other key.
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
     bool writeString(const QString &section, const QString &key, const QString &value);
@@ -46,7 +47,8 @@ public:
     bool write(const TextKey &key, const QString &value);
 
 private:
-    QStringList loadLines() const;
+    // `readable` is false when the file is there but could not be read.
+    QStringList loadLines(bool *readable = nullptr) const;
     bool findValue(const QString &section, const QString &key, QString *value) const;
 
     QString m_fileName;

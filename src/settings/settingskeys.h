@@ -32,6 +32,19 @@ struct TextKey
     }
 };
 
+// A key read with the default of one reader rather than the catalogue's (the study pages
+// and their hands-free cycles each had their own).
+constexpr IntKey withDefault(IntKey key, int value)
+{
+    key.defaultValue = value;
+    return key;
+}
+constexpr BoolKey withDefault(BoolKey key, bool value)
+{
+    key.defaultValue = value;
+    return key;
+}
+
 // The six keys of a current-lesson record; `prefix` is "" or "c"/"j" (word/sentence).
 struct LessonKeys
 {
@@ -65,6 +78,12 @@ inline constexpr IntKey ZvTTSSpeed_A{kSection, "ZvTTSSpeed_A", 0};
 inline const TextKey BackupPath{kSection, "BackupPath", "", &defaultBackupPath};
 inline constexpr BoolKey Sound_TS{kSection, "Sound_TS", true};
 inline constexpr IntKey Lettter_ZvSpeed{kSection, "Lettter_ZvSpeed", -10};
+// Recordings made on this machine for the learner's own words and sentences.
+inline constexpr BoolKey UserSpeech{kSection, "UserSpeech", true};
+// Spaced review: the recall the schedule aims at, in percent (70 … 97), and how many words
+// never studied "今日复习" brings in per day.
+inline constexpr IntKey DesiredRetention{kSection, "DesiredRetention", 90};
+inline constexpr IntKey NewWordsPerDay{kSection, "NewWordsPerDay", 20};
 } // namespace SystemSet
 
 namespace System {
@@ -107,6 +126,7 @@ inline constexpr BoolKey Mute{kSection, "Mute", true};
 inline constexpr IntKey UnfinishedWZ{kSection, "UnfinishedWZ", 1};
 inline constexpr IntKey FinishProgress{kSection, "FinishProgress", 0};
 inline constexpr IntKey ResidualRecordCount{kSection, "ResidualRecordCount", 0};
+inline constexpr IntKey RecordWZ{kSection, "RecordWZ", 0};
 inline constexpr IntKey Learn_1{kSection, "Learn_1", 0};
 inline constexpr IntKey Learn_2{kSection, "Learn_2", 0};
 inline constexpr IntKey Learn_3{kSection, "Learn_3", 0};
@@ -131,10 +151,11 @@ inline constexpr const char *kSection = "MiniWord";
 inline constexpr LessonKeys Lesson{kSection, ""};
 inline constexpr IntKey ZvSpeakCiShu{kSection, "ZvSpeakCiShu", 1};
 inline constexpr IntKey ChiSpeakCiShu{kSection, "ChiSpeakCiShu", 1};
-inline constexpr IntKey JGTime{kSection, "JGTime", 2};
+inline constexpr IntKey JGTime{kSection, "JGTime", 1};
 inline constexpr BoolKey SpeakChinese{kSection, "SpeakChinese", true};
 inline constexpr BoolKey RandomOrder{kSection, "RandomOrder", true};
 inline constexpr BoolKey Mute{kSection, "Mute", false};
+inline constexpr BoolKey LoopSpeak{kSection, "LoopSpeak", true};
 } // namespace MiniWord
 
 namespace VoiceRepeat {

@@ -1,10 +1,10 @@
 #include "aboutform.h"
 
-#include "clock.h"
-#include "fonts.h"
-#include "messenger.h"
+#include "base/clock.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
 #include "shelltext.h"
-#include "skin.h"
 
 #include <QGuiApplication>
 #include <QIcon>

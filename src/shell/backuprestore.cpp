@@ -1,10 +1,11 @@
 #include "backuprestore.h"
 
-#include "appcontext.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
-#include "messenger.h"
+#include "coursedata/librarybackups.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
@@ -43,8 +44,16 @@ BackupRestore::BackupRestore(AppContext &context)
 
 QString BackupRestore::backupFolder() const
 {
-    const QString stored = m_ctx.settings.read(Keys::SystemSet::BackupPath);
-    return stored.isEmpty() ? LearnerFolder::backupFolder() : stored;
+    return LibraryBackups::backupFolder(m_ctx.settings);
+}
+
+LibraryBackups BackupRestore::automaticBackups() const
+{
+    const QString folder = backupFolder() + u'/' + LibraryBackups::subfolderName();
+    if (m_ctx.databases && m_ctx.databases->isBound(DbName::UserData))
+        return LibraryBackups(*m_ctx.databases, folder, m_ctx.today);
+    return LibraryBackups(userDatabaseFile(), CourseSecrets::coursePassword(&m_ctx.settings), folder,
+                          m_ctx.today);
 }
 
 QString BackupRestore::defaultFileName(const QDate &date)
@@ -125,9 +134,18 @@ BackupRestore::Result BackupRestore::restore(const QString &source)
     }
     closeUserDatabase();
     const QString current = userDatabaseFile();
-    if (QFileInfo::exists(current)) {
-        QDir().mkpath(backupFolder());
-        copyAtomically(current, safetyCopyFile());
+    // A dated copy beside the others, listed by "恢复" with them. A library that cannot be
+    // read as a database still has the plain copy below.
+    automaticBackups().take(LibraryBackups::Occasion::BeforeRestore, nullptr, source);
+    // The learner was promised the current library back: without that copy, no restore.
+    if (QFileInfo::exists(current) &&
+        !(QDir().mkpath(backupFolder()) && copyAtomically(current, safetyCopyFile()))) {
+        m_ctx.messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("无法在备份文件夹中保存现有的用户资料，没有进行恢复，用户资料保持原样。\n%1")
+                .arg(QDir::toNativeSeparators(backupFolder())),
+            Messenger::Icon::Warning);
+        return Result::Failed;
     }
     if (!copyAtomically(source, current)) {
         m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("恢复没有完成，用户资料保持原样。"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "coursedata/librarybackups.h"
+
 #include <QDate>
 #include <QString>
 
@@ -35,11 +37,15 @@ public:
     // Replaces the user database with `source` after checking that it is one (it opens with
     // the course password and holds the library's tables). The current database is kept as
     // a safety copy in the backup folder, and is replaced only once the new copy is
-    // complete, so the library is never missing.
+    // complete, so the library is never missing. Without the safety copy nothing is
+    // restored. An automatic copy is taken first as well.
     Result restore(const QString &source);
 
     // The file kept from the last restore.
     QString safetyCopyFile() const;
+
+    // The automatic copies of the library in the backup folder's "自动备份".
+    LibraryBackups automaticBackups() const;
 
 private:
     bool isUserDatabase(const QString &file) const;

@@ -1,7 +1,7 @@
 #include "helpwindow.h"
 
-#include "fonts.h"
-#include "messenger.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
 #include "settings/programfolder.h"
 
 #include <QDesktopServices>

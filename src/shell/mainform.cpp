@@ -3,25 +3,25 @@
 #include "aboutform.h"
 #include "audio/playback.h"
 #include "backuprestore.h"
-#include "balloonhint.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/messenger.h"
+#include "base/skin.h"
+#include "base/skincolors.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/fieldcodec.h"
-#include "fonts.h"
 #include "helpwindow.h"
-#include "lessonmenus.h"
-#include "messenger.h"
+#include "host/lessonmenus.h"
 #include "navbar.h"
+#include "restoreform.h"
 #include "review/reviewstats.h"
 #include "review/reviewstore.h"
 #include "review/studystatisticsform.h"
 #include "review/studytimelog.h"
 #include "settings/inifile.h"
-#include "settings/reviewkeys.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
-#include "skin.h"
-#include "skincolors.h"
 #include "study/fullscreenform.h"
 #include "study/fullscreensources.h"
 #include "study/miniwordform.h"
@@ -76,7 +76,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     , m_aboutForm(aboutForm)
     , m_balloons(balloons)
     , m_modules(std::move(modules))
-    , m_moduleContext{context, nullptr, this}
+    , m_moduleContext{context}
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(Product::caption());
@@ -97,6 +97,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     setCentralWidget(central);
 
     buildWorkArea();
+    m_moduleContext.workArea = WorkAreaPan;
     buildHomePage();
     row->addWidget(WorkAreaPan, 1);
 
@@ -121,6 +122,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
             this);
         connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
         connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
+        m_moduleContext.lessonMenus = m_lessonMenus;
     }
 
     m_systemSetForm = new TSystemSetForm(context.settings, context.soundPlay, this);
@@ -131,6 +133,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
     askOpenFile = [this](const QString &title, const QString &start) {
         return QFileDialog::getOpenFileName(this, title, start);
     };
+    execDialog = [](QDialog &dialog) { return dialog.exec(); };
     if (context.reviews && context.databases) {
         // The fit takes a fraction of a second on a year's log; parameters are replaced only
         // when they predict the learner's held-out reviews better.
@@ -634,8 +637,22 @@ void TMainForm::saveCurrentWordTo(const QString &unit, const QString &lesson)
                                Messenger::Icon::Warning);
         return;
     }
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
     if (m_ctx.playEffect)
         m_ctx.playEffect(1, QStringLiteral("ok.wav"));
+}
+
+void TMainForm::showBackgroundWork(const QString &text)
+{
+    // The panel's own text comes back when the work is done.
+    if (m_backgroundWork.isEmpty() && !text.isEmpty())
+        m_panelText = StatusPanel0->text();
+    else if (!m_backgroundWork.isEmpty() && text.isEmpty())
+        StatusPanel0->setText(m_panelText);
+    m_backgroundWork = text;
+    if (!text.isEmpty())
+        StatusPanel0->setText(text);
 }
 
 void TMainForm::navButtonClicked(int group, int index)
@@ -653,7 +670,7 @@ void TMainForm::navButtonClicked(int group, int index)
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
         break;
     case NavAction::Feedback: {
-        const QDate today = QDate::currentDate();
+        const QDate today = m_ctx.today();
         QDesktopServices::openUrl(QUrl(
             feedbackMailLink(QString::fromLatin1(kFeedbackAddress), today.year(), today.month(), today.day()),
             QUrl::StrictMode));
@@ -663,7 +680,8 @@ void TMainForm::navButtonClicked(int group, int index)
         openModule(spec.module);
         break;
     case NavAction::SystemSettings:
-        m_systemSetForm->showModalOver(WorkAreaPan);
+        if (m_systemSetForm->showModalOver(WorkAreaPan) == QDialog::Accepted && m_ctx.learnerEntriesChanged)
+            m_ctx.learnerEntriesChanged();
         break;
     case NavAction::MiniWord:
         showMiniWord();
@@ -792,7 +810,7 @@ void TMainForm::Backups_SpeedButtonClick()
     QDir().mkpath(backup.backupFolder());
     const QString file =
         askSaveFile(QStringLiteral("Zorvani意大利语资料备份"),
-                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(QDate::currentDate()));
+                    backup.backupFolder() + u'/' + BackupRestore::defaultFileName(m_ctx.today()));
     if (!file.isEmpty())
         backup.backup(file);
 }
@@ -801,8 +819,12 @@ void TMainForm::Restore_SpeedButtonClick()
 {
     FirstPage_SpeedButtonClick();
     BackupRestore restore(m_ctx);
-    QDir().mkpath(restore.backupFolder());
-    const QString file = askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), restore.backupFolder());
-    if (!file.isEmpty())
-        restore.restore(file);
+    const QString folder = restore.backupFolder();
+    // A new learner has no backup folder yet; without it the file dialog would open elsewhere.
+    QDir().mkpath(folder);
+    TRestoreForm form(
+        restore.automaticBackups().copies(),
+        [this, folder] { return askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), folder); }, this);
+    if (execDialog(form) == QDialog::Accepted && !form.chosenFile().isEmpty())
+        restore.restore(form.chosenFile());
 }

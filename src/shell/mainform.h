@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appcontext.h"
+#include "base/appcontext.h"
+#include "host/moduleframe.h"
 #include "mainformlogic.h"
-#include "moduleframe.h"
 #include "navigation.h"
 
 #include <QMainWindow>
@@ -10,6 +10,7 @@
 #include <memory>
 
 class Balloons;
+class QDialog;
 class HelpWindow;
 class LessonMenus;
 class TSystemSetForm;
@@ -32,9 +33,9 @@ class TMainForm : public QMainWindow
 
 public:
     // `balloons` replaces the real balloon window (tests); null uses the real one.
-    // `modules` is the module table (tests pass their own).
-    TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons = nullptr,
-              QList<ModuleEntry> modules = defaultModules(), QWidget *parent = nullptr);
+    // `modules` is the module table: the program's own, or a test's.
+    TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *balloons, QList<ModuleEntry> modules,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     MainFormLogic &logic() { return m_logic; }
@@ -49,6 +50,9 @@ public:
     void FirstPage_SpeedButtonClick();
     // Opens the help at its first page.
     void openHelp();
+    // Work the program does on its own ("正在生成发音 120/10000") in the status bar; an
+    // empty text ends it.
+    void showBackgroundWork(const QString &text);
 
     // Named controls, for the code that drives them (and tests).
     QLabel *TitleLab = nullptr;
@@ -84,6 +88,8 @@ public:
     // The file dialogs of backup and restore, replaceable for tests: (title, start) → file.
     std::function<QString(const QString &, const QString &)> askSaveFile;
     std::function<QString(const QString &, const QString &)> askOpenFile;
+    // Runs the restore dialog modally, replaceable for tests.
+    std::function<int(QDialog &)> execDialog;
     TSystemSetForm *systemSetForm() const { return m_systemSetForm; }
 
     // The lesson menus (null when the program runs without its databases).
@@ -103,6 +109,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString m_backgroundWork;
+    QString m_panelText;
     void buildWorkArea();
     void buildHomePage();
     void buildStatusBar();

@@ -1,6 +1,6 @@
 #include "mainformlogic.h"
 
-#include "messenger.h"
+#include "base/messenger.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
@@ -10,13 +10,13 @@ namespace SS = Keys::SystemSet;
 MainFormLogic::MainFormLogic(AppContext &context, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
-    , m_timerJS(context.clock, 100, this)
+    , m_studyClockTimer(context.clock, 100, this)
     , m_firstPageTimer(context.clock, 1000, this)
-    , m_timer1(context.clock, 200, this)
+    , m_homeKeyTimer(context.clock, 200, this)
 {
-    connect(&m_timerJS, &Timer::timeout, this, &MainFormLogic::Timer_JSTimer);
+    connect(&m_studyClockTimer, &Timer::timeout, this, &MainFormLogic::Timer_JSTimer);
     connect(&m_firstPageTimer, &Timer::timeout, this, &MainFormLogic::FirstPageTS_TimerTimer);
-    connect(&m_timer1, &Timer::timeout, this, &MainFormLogic::Timer1Timer);
+    connect(&m_homeKeyTimer, &Timer::timeout, this, &MainFormLogic::Timer1Timer);
 }
 
 void MainFormLogic::created()
@@ -33,7 +33,7 @@ MainFormLogic::ShowResult MainFormLogic::shown()
     ShowResult result;
 
     m_oldTime = m_ctx.clock.nowMs();
-    m_timerJS.start();
+    m_studyClockTimer.start();
 
     result.skinColor = ini.read(SS::SkinColor);
 
@@ -71,9 +71,9 @@ bool MainFormLogic::closeRequested(WindowState state)
 
 void MainFormLogic::closed()
 {
-    m_timerJS.stop();
+    m_studyClockTimer.stop();
     m_firstPageTimer.stop();
-    m_timer1.stop();
+    m_homeKeyTimer.stop();
 }
 
 void MainFormLogic::moduleCreated()
@@ -83,7 +83,7 @@ void MainFormLogic::moduleCreated()
 
 void MainFormLogic::f12Pressed()
 {
-    m_timer1.start();
+    m_homeKeyTimer.start();
 }
 
 void MainFormLogic::Timer_JSTimer()
@@ -102,6 +102,6 @@ void MainFormLogic::FirstPageTS_TimerTimer()
 
 void MainFormLogic::Timer1Timer()
 {
-    m_timer1.stop();
+    m_homeKeyTimer.stop();
     emit homeRequested();
 }

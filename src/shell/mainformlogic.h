@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appcontext.h"
-#include "clock.h"
+#include "base/appcontext.h"
+#include "base/clock.h"
 
 #include <QObject>
 
@@ -55,9 +55,9 @@ public:
     bool firstPageOnlyOne() const { return m_firstPageOnlyOne; }
     qint64 oldTime() const { return m_oldTime; }
 
-    Timer &timerJS() { return m_timerJS; }
+    Timer &timerJS() { return m_studyClockTimer; }
     Timer &firstPageTimer() { return m_firstPageTimer; }
-    Timer &timer1() { return m_timer1; }
+    Timer &timer1() { return m_homeKeyTimer; }
 
 signals:
     void studyTimeChanged(const QString &text);
@@ -70,9 +70,9 @@ private:
     void Timer1Timer();
 
     AppContext &m_ctx;
-    Timer m_timerJS;        // "Timer_JS", 100 ms
-    Timer m_firstPageTimer; // "FirstPageTS_Timer", 1000 ms, one shot
-    Timer m_timer1;         // F12, 200 ms, one shot
+    Timer m_studyClockTimer; // "Timer_JS": the study time in the status bar, 100 ms
+    Timer m_firstPageTimer;  // "FirstPageTS_Timer", 1000 ms, one shot
+    Timer m_homeKeyTimer;    // Timer1: F12 opens the home page, 200 ms, one shot
     qint64 m_oldTime = 0;
     bool m_firstPageBZ = false;
     bool m_firstPageOnlyOne = false;

@@ -1,7 +1,7 @@
 #include "navbar.h"
 
-#include "fonts.h"
-#include "skin.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 
 #include <QButtonGroup>
 #include <QIcon>

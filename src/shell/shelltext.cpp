@@ -27,12 +27,12 @@ QString studyTimeText(qint64 elapsedMs)
 
 namespace {
 
+// Removing an entry needs only the folder's permission here, so no mode is changed: a mode
+// change would follow a symbolic link to whatever it points at outside the folder. A link is
+// removed as a link.
 bool forceRemove(const QString &path)
 {
-    QFile file(path);
-    // Clear read-only and other bits first, as the walk is meant to.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    return file.remove();
+    return QFile::remove(path);
 }
 
 bool walk(const QString &folder, const std::function<bool(const QString &)> &removeFile)
@@ -57,7 +57,9 @@ bool walk(const QString &folder, const std::function<bool(const QString &)> &rem
 
 bool emptyTempFolder(const QString &folder, const std::function<bool(const QString &)> &removeFile)
 {
-    if (!QFileInfo(folder).isDir())
+    const QFileInfo info(folder);
+    // A folder that is a link leads elsewhere: nothing there is ours to delete.
+    if (!info.isDir() || info.isSymLink())
         return true;
     return walk(folder, removeFile ? removeFile : std::function<bool(const QString &)>(forceRemove));
 }

@@ -1,12 +1,13 @@
 #include "systemsetform.h"
 
 #include "audio/playback.h"
-#include "fonts.h"
+#include "base/fonts.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
-#include "settings/reviewkeys.h"
 #include "settings/settingskeys.h"
+#include "speech/synthesizer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,8 +25,12 @@ namespace {
 
 constexpr int kSamplePlayer = 0;
 
-// The voices the course's recordings were made with.
-const char *const kVoiceNames[2] = {"eSpeak NG 意大利语 (it)", "eSpeak NG 普通话 (cmn-latn-pinyin)"};
+// The voices the course's recordings and the learner's own are made with.
+QString voiceName(int group)
+{
+    return group == 0 ? QStringLiteral("eSpeak NG 意大利语 (%1)").arg(Synthesizer::kItalianVoice)
+                      : QStringLiteral("eSpeak NG 普通话 (%1)").arg(Synthesizer::kChineseVoice);
+}
 const char *const kSampleFiles[2] = {"Data/Ita.mp3", "Data/Chi.mp3"};
 
 } // namespace
@@ -37,7 +42,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
 {
     setObjectName(QStringLiteral("SystemSetForm"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 600);
+    setFixedSize(444, 630);
     setFont(Fonts::chinese(14));
 
     auto *layout = new QVBoxLayout(this);
@@ -64,7 +69,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
         grid->addLayout(methods, 0, 1);
 
         auto *voices = new QComboBox(box);
-        voices->addItem(QString::fromUtf8(kVoiceNames[g]));
+        voices->addItem(voiceName(g));
         voices->setCurrentIndex(0);
         grid->addWidget(new QLabel(QStringLiteral("语音名称："), box), 1, 0);
         grid->addWidget(voices, 1, 1);
@@ -89,6 +94,9 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
         grid->setColumnStretch(1, 1);
         layout->addWidget(box);
     }
+    m_userSpeech = new QCheckBox(QStringLiteral("自动为我的单词和句子生成发音"), this);
+    m_userSpeech->setObjectName(QStringLiteral("UserSpeechCheck"));
+    layout->addWidget(m_userSpeech);
 
     auto *plan = new QGroupBox(QStringLiteral("复习计划"), this);
     auto *planGrid = new QGridLayout(plan);
@@ -126,6 +134,7 @@ void TSystemSetForm::prepare()
         slider->setValue(tempo);
     m_retention->setValue(m_settings.read(Keys::SystemSet::DesiredRetention));
     m_newWords->setValue(m_settings.read(Keys::SystemSet::NewWordsPerDay));
+    m_userSpeech->setChecked(m_settings.read(Keys::SystemSet::UserSpeech));
     m_cancel->setFocus();
 }
 
@@ -152,15 +161,13 @@ void TSystemSetForm::playSample(int group)
         m_soundPlay->Play(kSamplePlayer);
 }
 
-void TSystemSetForm::accept()
-{
-    m_settings.write(Keys::SystemSet::DesiredRetention, m_retention->value());
-    m_settings.write(Keys::SystemSet::NewWordsPerDay, m_newWords->value());
-    QDialog::accept();
-}
-
 void TSystemSetForm::done(int result)
 {
+    if (result == QDialog::Accepted) {
+        m_settings.write(Keys::SystemSet::UserSpeech, m_userSpeech->isChecked());
+        m_settings.write(Keys::SystemSet::DesiredRetention, m_retention->value());
+        m_settings.write(Keys::SystemSet::NewWordsPerDay, m_newWords->value());
+    }
     if (m_soundPlay) {
         m_soundPlay->Stop(kSamplePlayer);
         m_soundPlay->Close(kSamplePlayer);

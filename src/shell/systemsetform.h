@@ -3,15 +3,16 @@
 #include <QDialog>
 
 class IniFile;
+class QCheckBox;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 class SoundPlay;
 
 // "系统设置": how the program speaks the two languages, with a sample of each at a chosen
-// speed, and the review plan. The voices store nothing; every showing starts from
-// "SystemSet"/"Tempo". The review plan (desired retention, new words per day) is stored when
-// the learner confirms.
+// speed, whether the learner's own words get recordings, and the review plan. Only the
+// choices are stored ("SystemSet"/"UserSpeech", the review plan's desired retention and new
+// words per day, on 确定); every showing starts from "Tempo".
 class TSystemSetForm : public QDialog
 {
     Q_OBJECT
@@ -31,10 +32,10 @@ public:
     QPushButton *chineseTest() const { return m_test[1]; }
     QSpinBox *retention() const { return m_retention; }
     QSpinBox *newWordsPerDay() const { return m_newWords; }
+    QCheckBox *userSpeech() const { return m_userSpeech; }
 
 protected:
     void done(int result) override;
-    void accept() override;
 
 private:
     void playSample(int group);
@@ -46,4 +47,5 @@ private:
     QPushButton *m_cancel;
     QSpinBox *m_retention;
     QSpinBox *m_newWords;
+    QCheckBox *m_userSpeech;
 };

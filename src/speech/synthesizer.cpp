@@ -18,13 +18,23 @@ std::mutex &libraryLock()
     return lock;
 }
 
+struct Collected
+{
+    QVector<qint16> samples;
+    const std::atomic_bool *cancel = nullptr;
+};
+
 int collect(short *wav, int count, espeak_EVENT *events)
 {
-    auto *into = events ? static_cast<QVector<qint16> *>(events->user_data) : nullptr;
-    if (into && wav && count > 0) {
-        const qsizetype at = into->size();
-        into->resize(at + count);
-        std::memcpy(into->data() + at, wav, size_t(count) * sizeof(qint16));
+    auto *into = events ? static_cast<Collected *>(events->user_data) : nullptr;
+    if (!into)
+        return 0;
+    if (into->cancel && into->cancel->load())
+        return 1; // stops the synthesis
+    if (wav && count > 0) {
+        const qsizetype at = into->samples.size();
+        into->samples.resize(at + count);
+        std::memcpy(into->samples.data() + at, wav, size_t(count) * sizeof(qint16));
     }
     return 0;
 }
@@ -54,7 +64,7 @@ const Library &library()
     return started;
 }
 
-bool selectVoice(const QString &voice, QString *error)
+bool selectVoice(const QString &voice, QString *error, bool again = false, int rate = 0)
 {
     if (library().sampleRate <= 0) {
         if (error)
@@ -63,7 +73,7 @@ bool selectVoice(const QString &voice, QString *error)
     }
     // Loading a voice reads its files again even when it is the current one.
     static QString current;
-    if (voice != current) {
+    if (again || voice != current) {
         current.clear();
         if (espeak_ng_SetVoiceByName(voice.toUtf8().constData()) != ENS_OK) {
             if (error)
@@ -74,7 +84,7 @@ bool selectVoice(const QString &voice, QString *error)
     }
     // Every parameter a clip depends on is set for every clip, so that no clip depends on
     // the one spoken before it.
-    espeak_SetParameter(espeakRATE, wordsPerMinute(voice), 0);
+    espeak_SetParameter(espeakRATE, rate > 0 ? rate : wordsPerMinute(voice), 0);
     espeak_SetParameter(espeakVOLUME, 100, 0);
     espeak_SetParameter(espeakPITCH, 50, 0);
     espeak_SetParameter(espeakRANGE, 50, 0);
@@ -103,22 +113,39 @@ bool load(const QString &voice, QString *error)
     return selectVoice(voice, error);
 }
 
+bool reload(const QString &voice, QString *error)
+{
+    std::lock_guard lock(libraryLock());
+    return selectVoice(voice, error, true);
+}
+
 Speech speak(const QString &input, const QString &voice)
+{
+    return speak(input, voice, 0, nullptr);
+}
+
+Speech speak(const QString &input, const QString &voice, int rate, const std::atomic_bool *cancel)
 {
     Speech speech;
     std::lock_guard lock(libraryLock());
-    if (!selectVoice(voice, &speech.error))
+    if (!selectVoice(voice, &speech.error, false, rate))
         return speech;
     espeak_SetSynthCallback(collect);
     speech.sampleRate = library().sampleRate;
+    Collected collected;
+    collected.cancel = cancel;
     const QByteArray utf8 = input.toUtf8();
     const espeak_ng_STATUS status =
         espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                             espeakCHARS_UTF8 | espeakPHONEMES | espeakENDPAUSE, nullptr, &speech.samples);
-    if (status != ENS_OK || espeak_ng_Synchronize() != ENS_OK) {
+                             espeakCHARS_UTF8 | espeakPHONEMES | espeakENDPAUSE, nullptr, &collected);
+    const espeak_ng_STATUS synchronized = espeak_ng_Synchronize();
+    if (cancel && cancel->load()) {
+        speech.error = QStringLiteral("cancelled");
+    } else if (status != ENS_OK || synchronized != ENS_OK) {
         speech.error =
             QStringLiteral("espeak-ng could not speak \"%1\" (status %2)").arg(input).arg(int(status));
-        speech.samples.clear();
+    } else {
+        speech.samples = std::move(collected.samples);
     }
     return speech;
 }
@@ -138,7 +165,7 @@ QString phonemes(const QString &input, const QString &voice, QString *error, boo
             *error = QStringLiteral("no memory for the phoneme trace");
         return {};
     }
-    QVector<qint16> discarded;
+    Collected discarded;
     espeak_SetSynthCallback(collect);
     espeak_SetPhonemeTrace(ipa ? espeakPHONEMES_IPA : espeakPHONEMES_SHOW, trace);
     const QByteArray utf8 = input.toUtf8();

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+
 // espeak-ng in this process, through its library: the course's voices and speeds, for the
 // course builder and for anything the program speaks the same way at run time.
 //
 // Thread contract: any thread may call; calls are serialised, because the library keeps
 // one state per process. Several synthesizers at once therefore need several processes.
+// In the program every call goes through the speech thread of SpeechService.
 namespace Synthesizer {
 
 inline const QString kItalianVoice = QStringLiteral("it");
@@ -31,6 +34,8 @@ struct Speech
 
 // Loads a voice ahead of speaking, so that speak() with it starts at once.
 bool load(const QString &voice, QString *error = nullptr);
+// Reads the voice's files again even when it is the current voice.
+bool reload(const QString &voice, QString *error = nullptr);
 
 // Speaks input with the voice at its speed. Phonemes between "[[" and "]]" are spoken as
 // they are written. The samples differ very slightly with what was spoken before (the
@@ -38,6 +43,9 @@ bool load(const QString &voice, QString *error = nullptr);
 // bytes for the same input speaks each clip from one saved starting state (see the course
 // builder's worker).
 Speech speak(const QString &input, const QString &voice);
+// The same at another speed (words per minute; 0 for the voice's own). Setting cancel while
+// speaking ends the work early with the error "cancelled".
+Speech speak(const QString &input, const QString &voice, int wordsPerMinute, const std::atomic_bool *cancel);
 
 // The phonemes the voice says for input, in espeak-ng's names, clauses separated by blanks
 // (what "espeak-ng -q -x" prints); in IPA ("espeak-ng -q --ipa") when ipa is set.

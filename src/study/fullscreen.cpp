@@ -1,7 +1,7 @@
 #include "fullscreen.h"
 
-#include "shell/appcontext.h"
-#include "shell/navigation.h"
+#include "base/appcontext.h"
+#include "base/modulekind.h"
 
 FullScreenPresenter::FullScreenPresenter(ShellState &state, QObject *parent)
     : QObject(parent)

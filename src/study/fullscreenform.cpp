@@ -1,6 +1,6 @@
 #include "fullscreenform.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

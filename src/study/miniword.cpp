@@ -1,10 +1,10 @@
 #include "miniword.h"
 
+#include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("MiniWord");
 constexpr int kLoadMs = 1;
 constexpr int kHintMs = 2000;
 
@@ -26,27 +25,17 @@ MiniWord::MiniWord(AppContext &context, QObject *parent)
     , m_set(m_databases, context.codec, QStringLiteral("WordMiniTemp"),
             Schema::wordTempScript(QStringLiteral("WordMiniTemp")))
     , m_playback(context, *this, kMiniWordScheme)
-    , m_timer1(context.clock, kLoadMs)
-    , m_timerHint(context.clock, kHintMs)
+    , m_loadTimer(context.clock, kLoadMs)
+    , m_hintTimer(context.clock, kHintMs)
 {
-    connect(&m_timer1, &Timer::timeout, this, &MiniWord::Timer1Timer);
-    connect(&m_timerHint, &Timer::timeout, this, &MiniWord::Timer_HintTimer);
+    connect(&m_loadTimer, &Timer::timeout, this, &MiniWord::Timer1Timer);
+    connect(&m_hintTimer, &Timer::timeout, this, &MiniWord::Timer_HintTimer);
 }
 
 MiniWord::~MiniWord()
 {
     if (m_worker)
         m_worker->wait();
-}
-
-int MiniWord::readInt(const char *key, int defaultValue) const
-{
-    return m_ctx.settings.readInteger(kSection, QString::fromLatin1(key), defaultValue);
-}
-
-void MiniWord::writeInt(const char *key, int value)
-{
-    m_ctx.settings.writeInteger(kSection, QString::fromLatin1(key), value);
 }
 
 int MiniWord::speechTempo() const
@@ -86,9 +75,9 @@ void MiniWord::show()
     startLessonMenuBuild();
     readSettings();
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start(kHintMs);
+        m_hintTimer.start(kHintMs);
     emit changed();
 }
 
@@ -97,8 +86,8 @@ void MiniWord::close()
     if (!m_showing)
         return;
     m_showing = false;
-    m_timerHint.stop();
-    m_timer1.stop();
+    m_hintTimer.stop();
+    m_loadTimer.stop();
     m_playback.clearAutoSpeak();
     emit changed();
 }
@@ -110,9 +99,8 @@ void MiniWord::clearLabels()
 
 void MiniWord::Timer1Timer()
 {
-    m_timer1.stop();
-    const quint64 seed = quint64(QDateTime::currentMSecsSinceEpoch()) ^ quint64(m_ctx.clock.nowMs());
-    m_set.load(DbName::WordData, m_lesson.lesson, m_randomOrder, seed);
+    m_loadTimer.stop();
+    m_set.load(DbName::WordData, m_lesson.lesson, m_randomOrder, m_ctx.random());
     m_set.first();
     showRecord();
     if (m_ctx.state.autoSpeak)
@@ -147,7 +135,7 @@ void MiniWord::toNextRecord()
 
 void MiniWord::Timer_HintTimer()
 {
-    m_timerHint.stop();
+    m_hintTimer.stop();
     if (m_showing)
         emit hintRequested();
 }
@@ -163,8 +151,8 @@ MiniWord::MenuState MiniWord::menuState() const
     s.randomOrder = m_randomOrder;
     s.speakChinese = m_speakChinese;
     s.mute = m_mute;
-    const int count = readInt("ZvSpeakCiShu", 1);
-    const int interval = readInt("JGTime", 1);
+    const int count = m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu);
+    const int interval = m_ctx.settings.read(Keys::MiniWord::JGTime);
     s.countCaption = QStringLiteral("发音次数[") + QString::number(count) + u']';
     s.intervalCaption = QStringLiteral("间隔时间[") + QString::number(interval) + u']';
     s.decreaseCountEnabled = count >= 2;
@@ -178,14 +166,14 @@ void MiniWord::menuAutoPlay()
     readSettings();
     clearLabels();
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     emit changed();
 }
 
 void MiniWord::menuStop()
 {
     m_playback.clearAutoSpeak();
-    m_timer1.stop();
+    m_loadTimer.stop();
     emit changed();
 }
 
@@ -216,26 +204,26 @@ void MiniWord::menuMute()
 
 void MiniWord::increaseCount()
 {
-    writeInt("ZvSpeakCiShu", readInt("ZvSpeakCiShu", 1) + 1);
+    m_ctx.settings.write(Keys::MiniWord::ZvSpeakCiShu, m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu) + 1);
 }
 
 void MiniWord::decreaseCount()
 {
-    const int count = readInt("ZvSpeakCiShu", 1);
+    const int count = m_ctx.settings.read(Keys::MiniWord::ZvSpeakCiShu);
     if (count >= 2)
-        writeInt("ZvSpeakCiShu", count - 1);
+        m_ctx.settings.write(Keys::MiniWord::ZvSpeakCiShu, count - 1);
 }
 
 void MiniWord::increaseInterval()
 {
-    writeInt("JGTime", readInt("JGTime", 1) + 1);
+    m_ctx.settings.write(Keys::MiniWord::JGTime, m_ctx.settings.read(Keys::MiniWord::JGTime) + 1);
 }
 
 void MiniWord::decreaseInterval()
 {
-    const int interval = readInt("JGTime", 1);
+    const int interval = m_ctx.settings.read(Keys::MiniWord::JGTime);
     if (interval >= 2)
-        writeInt("JGTime", interval - 1);
+        m_ctx.settings.write(Keys::MiniWord::JGTime, interval - 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +285,7 @@ void MiniWord::lessonMenuChoice(int level, int position, const QString &name)
         m_ctx.catalogue->OpenSelectBook_DBFile(BookKind::Word, m_lesson.book);
     m_choice.store(m_ctx.settings, Keys::MiniWord::Lesson);
     m_ctx.state.autoSpeak = true;
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start(kLoadMs);
     startLessonMenuBuild();
     emit changed();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
 #include "studyplayback.h"
 
 #include <QObject>
@@ -15,7 +15,9 @@ struct AppContext;
 
 // The mini word window's hands-free cycle: per word the foreign recording, then the
 // Chinese one, each followed by the pause; after the last word the first follows again.
-inline constexpr StudySchemeKeys kMiniWordScheme{"MiniWord", ModuleKind::MiniWord, 1, 1, 1, 1, 2, true, true};
+inline constexpr StudySchemeKeys kMiniWordScheme = studyScheme(
+    ModuleKind::MiniWord, Keys::MiniWord::ZvSpeakCiShu, Keys::MiniWord::ChiSpeakCiShu, Keys::MiniWord::JGTime,
+    Keys::MiniWord::SpeakChinese, Keys::MiniWord::LoopSpeak, {1, 1, 1, 1, 2, true});
 
 // The mini word window ("迷你窗口", section "MiniWord"): one word and its meaning, played
 // hands-free from the moment the window shows, with its own lesson menu and a pop-up menu
@@ -61,8 +63,8 @@ public:
     bool showing() const { return m_showing; }
     LessonWorkingSet &workingSet() { return m_set; }
     StudyPlayback &playback() { return m_playback; }
-    Timer &Timer1() { return m_timer1; }
-    Timer &Timer_Hint() { return m_timerHint; }
+    Timer &Timer1() { return m_loadTimer; }
+    Timer &Timer_Hint() { return m_hintTimer; }
 
     // The window opens: module kind 6, the lesson and settings read, the lesson menu built,
     // the lesson loaded and played.
@@ -119,16 +121,14 @@ private:
     void showRecord();
     void clearLabels();
     void finishMenuBuild(const QList<LessonMenuNode> &books);
-    int readInt(const char *key, int defaultValue) const;
-    void writeInt(const char *key, int value);
 
     AppContext &m_ctx;
     std::unique_ptr<Databases> m_ownDatabases; // when the program runs without its databases
     Databases &m_databases;
     LessonWorkingSet m_set;
     StudyPlayback m_playback;
-    Timer m_timer1;
-    Timer m_timerHint;
+    Timer m_loadTimer; // Timer1: loads the lesson
+    Timer m_hintTimer; // Timer_Hint: the balloon at the lesson label
 
     View m_view;
     CurrentLesson m_lesson;

@@ -1,9 +1,9 @@
 #include "miniwordform.h"
 
-#include "shell/appcontext.h"
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/skin.h"
+#include "base/appcontext.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,19 +1,8 @@
 #pragma once
 
-#include "coursedata/lessonmenu.h"
-#include "lessonworkingset.h"
-#include "sentencereadinggrid.h"
-#include "shell/clock.h"
-#include "studyplayback.h"
-
-#include <QObject>
+#include "studymodule.h"
 
 #include <array>
-#include <functional>
-#include <memory>
-#include <optional>
-
-struct AppContext;
 
 // Sentence reading ("TextFrame01", section "Sentence"): "浏览句子" (browse, with the
 // hands-free cycle of the study playback scheme) and "输入练习" (type the sentence heard,
@@ -22,7 +11,7 @@ struct AppContext;
 // presses its buttons; it tells the screen whether it shows (setPresenterShowing).
 //
 // User-interface thread only; every timer runs on the context's clock.
-class SentenceReading : public QObject, private StudyScreen
+class SentenceReading : public StudyModule
 {
     Q_OBJECT
 
@@ -60,23 +49,16 @@ public:
         QString total = QStringLiteral("总共:");
     };
 
-    struct View
+    // The panel and browse controls of StudyView, then the two pages.
+    struct View : StudyView
     {
-        QString lessonLabel;
-        QString positionLabel = QStringLiteral("朗读句子");
-        QString foreignCountCaption = QStringLiteral("外语发音次数:");
-        int speed = 0;
-        int foreignCount = 3;
-        int chineseCount = 1;
-        int interval = 1;
-        bool countsEnabled = true;
-        bool speakChinese = true;
-        bool speakChineseEnabled = true;
-        bool randomOrder = true;
-        bool randomOrderEnabled = true;
-        bool mute = true;
-        bool muteEnabled = true;
-        bool settingsEnabled = true;
+        View()
+        {
+            positionLabel = QStringLiteral("朗读句子");
+            foreignCount = 3;
+            interval = 1;
+            gridBound = true;
+        }
 
         Page page = Browse;
         std::array<int, 2> modePictures{1, 0};
@@ -84,15 +66,6 @@ public:
         // Browse.
         QString sentence;
         QString translation;
-        QString position;
-        QString playCaption = QStringLiteral("播 放");
-        bool playEnabled = true;
-        bool pauseVisible = false;
-        bool stopEnabled = false;
-        bool previousEnabled = false;
-        bool nextEnabled = true;
-        bool gridBound = true;
-        int gridRow = 0;
 
         InputView input;
     };
@@ -103,109 +76,52 @@ public:
     ~SentenceReading() override;
 
     const View &view() const { return m_view; }
-    LessonWorkingSet &workingSet() { return m_set; }
-    SentenceGridModel *gridModel() { return &m_model; }
-    StudyPlayback &playback() { return m_playback; }
-    bool busy() const { return m_busy; }
 
-    Timer &Timer1() { return m_timer1; }
-    Timer &Timer_Hint() { return m_timerHint; }
-    Timer &TXie_Timer() { return m_txieTimer; }
+    Timer &TXie_Timer() { return m_inputNextTimer; }
 
-    void setOkCancelBox(std::function<bool(const QString &, const QString &)> box)
-    {
-        m_okCancel = std::move(box);
-    }
     // The full-screen presenter shows (it then takes the focus and the screen's texts).
     void setPresenterShowing(bool showing) { m_presenterShowing = showing; }
     bool presenterShowing() const { return m_presenterShowing; }
 
     // Host.
-    void start();
-    void release();
-    CurrentLesson currentLesson() const { return m_lesson; }
-    void applyLesson(const LessonSelection &selection);
-
-    // Study settings panel (each does nothing but show while the screen is busy).
-    void setSpeed(int position);
-    void setForeignCount(int count);
-    void setChineseCount(int count);
-    void setInterval(int seconds);
-    void setSpeakChinese(bool on);
-    void setRandomOrder(bool on);
-    void setMute(bool on);
+    void release() override;
 
     // Mode buttons 1 and 2.
-    void pressMode(int button);
+    void pressMode(int button) override;
 
     // Browse; the presenter presses these too.
-    void pressPlay();
-    void pressStop() override;
-    void pressPrevious();
-    void pressNext();
-    void gridMoved(int row);
-    void gridClicked(int row);
-    void pressFullScreen();
+    void pressPlay() { pressBrowsePlay(true); }
+    void pressStop() override { pressBrowseStop(); }
+    void pressPrevious() { pressBrowseStep(false); }
+    void pressNext() { pressBrowseStep(true); }
+    void pressFullScreen() { emit fullScreenRequested(); }
 
     // Input practice.
     void chooseVariant(int variant);
-    void setInput(const QString &text);
+    void setInput(const QString &text) { m_view.input.input = text; }
     void inputEnter();
     void pressSpeak();
 
 signals:
-    void changed();
     void focusRequested(SentenceReading::Focus focus);
-    void lessonHintRequested();
-    // "全屏" or a double-click on the texts: for the full-screen presenter.
-    void fullScreenRequested();
 
 private:
-    // StudyScreen
-    QByteArray recording(SoundKind kind) const override;
-    bool speechMuted() const override { return m_view.mute; }
-    int speechTempo() const override { return m_view.speed; }
+    StudyView &panel() override { return m_view; }
+    void startScreen() override;
+    void loadTimerFired() override;
+    void afterScroll() override;
+    void focusBrowse() override;
+    void hintDue() override;
     bool showingAutoPlayPage() const override { return m_view.page == Browse; }
-    bool atLastRecord() const override { return m_set.atLast(); }
-    void toFirstRecord() override;
-    void toNextRecord() override;
-
-    void Timer1Timer();
-    void Timer_HintTimer();
-    void TXie_TimerTimer();
 
     void showAfterLoad();
-    void afterScroll();
-    void browseNavigation(bool &previous, bool &next) const;
     void fillInput();
-    void applyVariant();
     void updateDone();
-    void focusBrowse();
-    QString positionText() const;
-    void lessonFinished(const QString &text, const std::function<void()> &onOk,
-                        const std::function<void()> &onCancel);
-    int readInt(const QString &key, int defaultValue) const;
-    void writeInt(const QString &key, int value);
-    void writeBool(const QString &key, bool value);
 
-    AppContext &m_ctx;
-    std::unique_ptr<Databases> m_ownDatabases;
-    Databases &m_databases;
-    LessonWorkingSet m_set;
-    SentenceGridModel m_model;
-    StudyPlayback m_playback;
-    Timer m_timer1;
-    Timer m_timerHint;
-    Timer m_txieTimer;
+    Timer m_inputNextTimer; // TXie_Timer: moves on after an answer has been shown
 
     View m_view;
-    CurrentLesson m_lesson;
-    bool m_busy = false;
-    bool m_requeueing = false;
     bool m_presenterShowing = false;
-    bool m_lastAnswerRight = false;
-    int m_lastGridRow = 0;
     // `Speak_Timer`'s delay in input practice: 100 ms until browsing has armed it with 500.
     int m_speakDelay = 100;
-    std::function<bool(const QString &, const QString &)> m_okCancel;
 };

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "review/grading.h"
+#include "studymodule.h"
 
-struct AppContext;
-struct WordRecord;
+#include <optional>
 
-// Gives a judged answer of a study screen to the review log, when the program keeps one
-// (tests without a review store skip it). The item is the bound word book's file and the
-// word's foreign text; the grade follows gradeFor(). A failed write does not disturb the
-// lesson: the answer is only missing from the log.
-void recordStudyAnswer(AppContext &context, const WordRecord &record, ReviewMode mode,
-                       const StudyAnswer &answer);
+class ReviewStore;
+
+// Which review mode a study screen's test mode is; none for a screen or mode that does not
+// judge answers.
+std::optional<ReviewMode> reviewModeOf(ModuleKind module, int mode);
+
+// Gives a judged answer to the review log. The item is the book's file and the foreign text;
+// the grade follows gradeFor(), with the item's length as what a typing mode asks for. A failed
+// write does not disturb the lesson: the answer is only missing from the log.
+void recordJudgedAnswer(ReviewStore &store, const JudgedAnswer &answer);

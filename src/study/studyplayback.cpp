@@ -3,8 +3,8 @@
 #include "audio/playback.h"
 #include "audio/recorder.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
 #include "settings/inifile.h"
-#include "shell/appcontext.h"
 
 namespace {
 constexpr int kStudyPlayer = 3;
@@ -17,28 +17,16 @@ StudyPlayback::StudyPlayback(AppContext &context, StudyScreen &screen, const Stu
     , m_screen(screen)
     , m_keys(keys)
     , m_speakTimer(context.clock, 500)
-    , m_auto01(context.clock, 1)
-    , m_auto02(context.clock, 1)
-    , m_auto03(context.clock, 1)
+    , m_autoForeignTimer(context.clock, 1)
+    , m_autoChineseTimer(context.clock, 1)
+    , m_autoNextTimer(context.clock, 1)
 {
     connect(&m_speakTimer, &Timer::timeout, this, &StudyPlayback::Speak_TimerTimer);
-    connect(&m_auto01, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer01Timer);
-    connect(&m_auto02, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer02Timer);
-    connect(&m_auto03, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer03Timer);
+    connect(&m_autoForeignTimer, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer01Timer);
+    connect(&m_autoChineseTimer, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer02Timer);
+    connect(&m_autoNextTimer, &Timer::timeout, this, &StudyPlayback::AutoSpeakTimer03Timer);
     if (m_ctx.soundPlay)
         connect(m_ctx.soundPlay, &SoundPlay::SoundPlaybackDone, this, &StudyPlayback::SoundPlaybackDone);
-}
-
-int StudyPlayback::readInt(const char *key, int defaultValue) const
-{
-    return m_ctx.settings.readInteger(QString::fromLatin1(m_keys.section), QString::fromLatin1(key),
-                                      defaultValue);
-}
-
-bool StudyPlayback::readBool(const char *key, bool defaultValue) const
-{
-    return m_ctx.settings.readBool(QString::fromLatin1(m_keys.section), QString::fromLatin1(key),
-                                   defaultValue);
 }
 
 bool StudyPlayback::PlayRecordSound(SoundKind kind, bool mute, int tempo)
@@ -78,19 +66,19 @@ bool StudyPlayback::autoPlaying() const
 
 void StudyPlayback::startAutoPlay()
 {
-    m_foreignLeft = readInt("ZvSpeakCiShu", m_keys.playForeign);
-    m_chineseLeft = readInt("ChiSpeakCiShu", m_keys.playChinese);
+    m_foreignLeft = m_ctx.settings.read(m_keys.playForeign);
+    m_chineseLeft = m_ctx.settings.read(m_keys.playChinese);
     m_ctx.state.autoSpeak = true;
-    m_auto01.start(1);
+    m_autoForeignTimer.start(1);
 }
 
 void StudyPlayback::clearAutoSpeak()
 {
     m_ctx.state.autoSpeak = false;
     // A pause still running would otherwise start a sound into the next cycle.
-    m_auto01.stop();
-    m_auto02.stop();
-    m_auto03.stop();
+    m_autoForeignTimer.stop();
+    m_autoChineseTimer.stop();
+    m_autoNextTimer.stop();
 }
 
 void StudyPlayback::stopAutoPlay()
@@ -117,23 +105,23 @@ void StudyPlayback::autoSpeak(SoundKind kind)
 
 void StudyPlayback::AutoSpeakTimer01Timer()
 {
-    m_auto01.stop();
+    m_autoForeignTimer.stop();
     autoSpeak(SoundKind::Foreign);
 }
 
 void StudyPlayback::AutoSpeakTimer02Timer()
 {
-    m_auto02.stop();
+    m_autoChineseTimer.stop();
     autoSpeak(SoundKind::Chinese);
 }
 
 void StudyPlayback::AutoSpeakTimer03Timer()
 {
-    m_auto03.stop();
+    m_autoNextTimer.stop();
     if (!m_ctx.state.autoSpeak)
         return;
     if (m_screen.atLastRecord()) {
-        if (!readBool("LoopSpeak", m_keys.loopAtEnd)) {
+        if (!m_ctx.settings.read(m_keys.loopAtEnd)) {
             m_screen.pressStop();
             return;
         }
@@ -141,9 +129,9 @@ void StudyPlayback::AutoSpeakTimer03Timer()
     } else {
         m_screen.toNextRecord();
     }
-    m_foreignLeft = readInt("ZvSpeakCiShu", m_keys.nextForeign);
-    m_chineseLeft = readInt("ChiSpeakCiShu", m_keys.nextChinese);
-    m_auto01.start(1);
+    m_foreignLeft = m_ctx.settings.read(m_keys.nextForeign);
+    m_chineseLeft = m_ctx.settings.read(m_keys.nextChinese);
+    m_autoForeignTimer.start(1);
 }
 
 void StudyPlayback::SoundPlaybackDone(int player)
@@ -157,7 +145,7 @@ void StudyPlayback::SoundPlaybackDone(int player)
     }
     if (!m_ctx.state.autoSpeak || m_ctx.state.moduleKind != int(m_keys.module))
         return;
-    const int pauseMs = readInt("JGTime", m_keys.pause) * 1000;
+    const int pauseMs = m_ctx.settings.read(m_keys.pause) * 1000;
     if (!m_screen.showingAutoPlayPage())
         return;
     Timer *next = nullptr;
@@ -165,17 +153,17 @@ void StudyPlayback::SoundPlaybackDone(int player)
     // that sound until the learner stops.
     if (m_soundKind == SoundKind::Foreign) {
         if (m_foreignLeft <= 1) {
-            next = readBool("SpeakChinese", m_keys.speakChinese) ? &m_auto02 : &m_auto03;
+            next = m_ctx.settings.read(m_keys.speakChinese) ? &m_autoChineseTimer : &m_autoNextTimer;
         } else {
             --m_foreignLeft;
-            next = &m_auto01;
+            next = &m_autoForeignTimer;
         }
     } else {
         if (m_chineseLeft <= 1) {
-            next = &m_auto03;
+            next = &m_autoNextTimer;
         } else {
             --m_chineseLeft;
-            next = &m_auto02;
+            next = &m_autoChineseTimer;
         }
     }
     next->start(pauseMs);

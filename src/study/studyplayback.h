@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
+#include "base/modulekind.h"
 #include "lessonworkingset.h"
-#include "shell/clock.h"
-#include "shell/navigation.h"
+#include "settings/settingskeys.h"
 
 #include <QObject>
 
@@ -28,22 +29,44 @@ public:
     virtual void pressStop() = 0;
 };
 
-// The settings section of a screen and the defaults its hands-free cycle reads them with.
+// The keys a screen's hands-free cycle reads, each with the default the cycle uses there.
 struct StudySchemeKeys
 {
-    const char *section;
     ModuleKind module;
-    int playForeign; // "ZvSpeakCiShu" at "播 放"
-    int playChinese; // "ChiSpeakCiShu" at "播 放"
-    int nextForeign; // … when the next record follows
-    int nextChinese;
-    int pause;         // "JGTime" in the sequencer, seconds
-    bool speakChinese; // "SpeakChinese" in the sequencer
-    bool loopAtEnd;    // "LoopSpeak" at the last record
+    IntKey playForeign; // "ZvSpeakCiShu" at "播 放"
+    IntKey playChinese; // "ChiSpeakCiShu" at "播 放"
+    IntKey nextForeign; // … when the next record follows
+    IntKey nextChinese;
+    IntKey pause;         // "JGTime" in the sequencer, seconds
+    BoolKey speakChinese; // "SpeakChinese" in the sequencer
+    BoolKey loopAtEnd;    // "LoopSpeak" at the last record
 };
 
-inline constexpr StudySchemeKeys kWordMemorisingScheme{
-    "WordSteno", ModuleKind::WordMemorising, 1, 1, 1, 1, 2, true, false};
+// The defaults of a cycle: the counts at "播 放", at the next record, and the pause.
+struct StudyCycleDefaults
+{
+    int playForeign;
+    int playChinese;
+    int nextForeign;
+    int nextChinese;
+    int pause;
+    bool loop = false; // "LoopSpeak"
+};
+
+// A screen's cycle from the keys of its section; "SpeakChinese" defaults to on in every
+// cycle.
+constexpr StudySchemeKeys studyScheme(ModuleKind module, IntKey foreign, IntKey chinese, IntKey pause,
+                                      BoolKey speakChinese, BoolKey loop, StudyCycleDefaults d)
+{
+    return {module,
+            withDefault(foreign, d.playForeign),
+            withDefault(chinese, d.playChinese),
+            withDefault(foreign, d.nextForeign),
+            withDefault(chinese, d.nextChinese),
+            withDefault(pause, d.pause),
+            withDefault(speakChinese, true),
+            withDefault(loop, d.loop)};
+}
 
 // The study playback scheme of a screen: `PlayRecordSound`, the single speak timer
 // `Speak_Timer`, and the hands-free cycle of `AutoSpeakTimer01` (foreign recording),
@@ -86,9 +109,9 @@ public:
     SoundKind soundKind() const { return m_soundKind; }
 
     Timer &Speak_Timer() { return m_speakTimer; }
-    Timer &AutoSpeakTimer01() { return m_auto01; }
-    Timer &AutoSpeakTimer02() { return m_auto02; }
-    Timer &AutoSpeakTimer03() { return m_auto03; }
+    Timer &AutoSpeakTimer01() { return m_autoForeignTimer; }
+    Timer &AutoSpeakTimer02() { return m_autoChineseTimer; }
+    Timer &AutoSpeakTimer03() { return m_autoNextTimer; }
 
     // The study sequencer: one sound of `player` has ended.
     void SoundPlaybackDone(int player);
@@ -99,16 +122,14 @@ private:
     void AutoSpeakTimer02Timer();
     void AutoSpeakTimer03Timer();
     void autoSpeak(SoundKind kind);
-    int readInt(const char *key, int defaultValue) const;
-    bool readBool(const char *key, bool defaultValue) const;
 
     AppContext &m_ctx;
     StudyScreen &m_screen;
     StudySchemeKeys m_keys;
     Timer m_speakTimer;
-    Timer m_auto01;
-    Timer m_auto02;
-    Timer m_auto03;
+    Timer m_autoForeignTimer; // AutoSpeakTimer01: the foreign recording
+    Timer m_autoChineseTimer; // AutoSpeakTimer02: the Chinese recording
+    Timer m_autoNextTimer;    // AutoSpeakTimer03: the next record
     int m_foreignLeft = 1;
     int m_chineseLeft = 1;
     SoundKind m_soundKind = SoundKind::Foreign;

@@ -1,6 +1,6 @@
 #include "studysettingspanel.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QCheckBox>
 #include <QEvent>

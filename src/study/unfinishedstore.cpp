@@ -1,19 +1,36 @@
 #include "unfinishedstore.h"
 
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
-#include "shell/messenger.h"
+#include "settings/settingskeys.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
-const QString kFinishProgress = QStringLiteral("FinishProgress");
-const QString kUnfinishedWZ = QStringLiteral("UnfinishedWZ");
-const QString kResidual = QStringLiteral("ResidualRecordCount");
-const QString kRecordWZ = QStringLiteral("RecordWZ");
+
+// The keys of one screen's section.
+struct StoreKeys
+{
+    IntKey finishProgress;
+    IntKey unfinishedMode;
+    IntKey residual;
+    IntKey recordRow;
+};
+
+StoreKeys keysOf(UnfinishedStore::Screen screen)
+{
+    if (screen == UnfinishedStore::Screen::WordMemorising)
+        return {Keys::WordSteno::FinishProgress, Keys::WordSteno::UnfinishedWZ,
+                Keys::WordSteno::ResidualRecordCount, Keys::WordSteno::RecordWZ};
+    return {Keys::WordReview::FinishProgress, Keys::WordReview::UnfinishedWZ,
+            Keys::WordReview::ResidualRecordCount, Keys::WordReview::RecordWZ};
+}
+
 } // namespace
 
 UnfinishedStore::UnfinishedStore(Databases *databases, IniFile &settings, Screen screen)
@@ -25,7 +42,7 @@ UnfinishedStore::UnfinishedStore(Databases *databases, IniFile &settings, Screen
 
 QString UnfinishedStore::section() const
 {
-    return m_screen == Screen::WordMemorising ? QStringLiteral("WordSteno") : QStringLiteral("WordReview");
+    return QString::fromLatin1(keysOf(m_screen).finishProgress.section);
 }
 
 QString UnfinishedStore::diskTable() const
@@ -35,41 +52,48 @@ QString UnfinishedStore::diskTable() const
 
 int UnfinishedStore::finishProgress() const
 {
-    return m_settings.readInteger(section(), kFinishProgress, 0);
+    return m_settings.read(keysOf(m_screen).finishProgress);
 }
 
 int UnfinishedStore::unfinishedMode() const
 {
-    return m_settings.readInteger(section(), kUnfinishedWZ, 1);
+    return m_settings.read(keysOf(m_screen).unfinishedMode);
 }
 
 int UnfinishedStore::residualCount() const
 {
-    return m_settings.readInteger(section(), kResidual, 0);
+    return m_settings.read(keysOf(m_screen).residual);
 }
 
 int UnfinishedStore::recordRow() const
 {
-    return m_settings.readInteger(section(), kRecordWZ, 0);
+    return m_settings.read(keysOf(m_screen).recordRow);
 }
 
 void UnfinishedStore::leaveEmpty(int nextMode)
 {
-    m_settings.writeInteger(section(), kUnfinishedWZ, nextMode);
-    m_settings.writeInteger(section(), kFinishProgress, 0);
-    m_settings.writeInteger(section(), kResidual, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, nextMode);
+    m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).residual, 0);
 }
 
-void UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
-                                      const QString &memoryTable)
+bool UnfinishedStore::leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                                      const QString &memoryTable, const std::optional<QList<int>> &queue)
 {
-    m_settings.writeInteger(section(), kUnfinishedWZ, mode);
-    m_settings.writeInteger(section(), kFinishProgress, 1);
-    if (residual)
-        m_settings.writeInteger(section(), kResidual, *residual);
-    if (row)
-        m_settings.writeInteger(section(), kRecordWZ, *row);
-    saveTable(memoryTable);
+    // Nothing is offered while the words are being saved, and the keys say that something is
+    // stored only once the table (and the queue) are: a failed save never offers old words.
+    bool ok = m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, mode);
+    ok = ok && saveTable(memoryTable) && (!queue || writeQueue(*queue));
+    if (ok && residual)
+        ok = m_settings.write(keysOf(m_screen).residual, *residual);
+    if (ok && row)
+        ok = m_settings.write(keysOf(m_screen).recordRow, *row);
+    if (ok)
+        ok = m_settings.write(keysOf(m_screen).finishProgress, 1);
+    if (!ok)
+        m_settings.write(keysOf(m_screen).residual, 0);
+    return ok;
 }
 
 bool UnfinishedStore::ensureDiskFile()
@@ -145,11 +169,11 @@ bool UnfinishedStore::ask(Messenger &messenger, Question question) const
 
 void UnfinishedStore::reset(bool clearRow)
 {
-    m_settings.writeInteger(section(), kUnfinishedWZ, 1);
-    m_settings.writeInteger(section(), kFinishProgress, 0);
-    m_settings.writeInteger(section(), kResidual, 0);
+    m_settings.write(keysOf(m_screen).unfinishedMode, 1);
+    m_settings.write(keysOf(m_screen).finishProgress, 0);
+    m_settings.write(keysOf(m_screen).residual, 0);
     if (clearRow)
-        m_settings.writeInteger(section(), kRecordWZ, 0);
+        m_settings.write(keysOf(m_screen).recordRow, 0);
 }
 
 bool UnfinishedStore::restore(const QString &memoryTable)
@@ -162,6 +186,11 @@ bool UnfinishedStore::restore(const QString &memoryTable)
     return m_databases->copyTable(DbName::UnFinishedDB, diskTable(), DbName::Memory, memoryTable).ok();
 }
 
+QString UnfinishedStore::notSavedText()
+{
+    return QStringLiteral("没能保存未学完的单词，下次将从头开始学习本课。");
+}
+
 QString UnfinishedStore::queueFile()
 {
     return LearnerFolder::locate(QStringLiteral("data\\WZStrList.dat"));
@@ -169,13 +198,18 @@ QString UnfinishedStore::queueFile()
 
 bool UnfinishedStore::writeQueue(const QList<int> &rows) const
 {
-    QFile file(queueFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A new file renamed over the old one: a failed write leaves the old queue whole.
+    QSaveFile file(queueFile());
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray text;
     for (int row : rows)
         text += QByteArray::number(row) + "\r\n";
-    return file.write(text) == text.size();
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 std::optional<QList<int>> UnfinishedStore::readQueue() const

@@ -51,11 +51,15 @@ public:
 
     // Leaving a test mode with an empty working set: the next start opens `nextMode`.
     void leaveEmpty(int nextMode);
-    // Leaving a test mode with words left: the keys say so and the table is saved.
-    // `residual`: the words still to do (not written when absent); `row`: word memorising's
-    // follow-reading row.
-    void leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
-                         const QString &memoryTable = QStringLiteral("WordTemp"));
+    // Leaving a test mode with words left: the table (and word review's `queue`) are saved
+    // first, and only then do the keys say that a lesson is stored. `residual`: the words
+    // still to do (not written when absent); `row`: word memorising's follow-reading row.
+    // False when the words could not be saved: then nothing is offered at the next start.
+    bool leaveUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                         const QString &memoryTable = QStringLiteral("WordTemp"),
+                         const std::optional<QList<int>> &queue = std::nullopt);
+    // The text shown when leaveUnfinished() failed.
+    static QString notSavedText();
 
     // The question the load of a mode asks, from "FinishProgress" and "ResidualRecordCount".
     // Word memorising: mode 2 asks A; mode 3 asks B above 4 words; mode 4 asks B.
@@ -72,7 +76,8 @@ public:
     // table to copy (the caller then loads the lesson afresh).
     bool restore(const QString &memoryTable = QStringLiteral("WordTemp"));
 
-    // Word review's queue of row numbers, head first, one per line.
+    // Word review's queue of row numbers, head first, one per line; the file is replaced
+    // whole, never rewritten in place.
     bool writeQueue(const QList<int> &rows) const;
     std::optional<QList<int>> readQueue() const;
     static QString queueFile();

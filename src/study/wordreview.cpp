@@ -1,16 +1,11 @@
 #include "wordreview.h"
 
-#include "audio/effects.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "coursedata/textformat.h"
 #include "settings/inifile.h"
-#include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-#include "study/studyanswers.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -22,13 +17,28 @@ const QString kReadAloudPrompt = QStringLiteral("  请大声朗读三遍，并�
 const QString kDone = QStringLiteral("完成:");
 const QString kTotal = QStringLiteral("总共:");
 
-constexpr int kLoadMs = 200;
-constexpr int kHintMs = 2000;
 constexpr int kSpeakMs = 200;
 
 // Word review never plays hands-free; the scheme only lends it PlayRecordSound and
 // Speak_Timer.
-constexpr StudySchemeKeys kReviewScheme{"WordReview", ModuleKind::WordReview, 1, 1, 1, 1, 2, true, false};
+constexpr StudySchemeKeys kReviewScheme = studyScheme(
+    ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
+    Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, {1, 1, 1, 1, 2});
+
+StudySpec spec()
+{
+    namespace K = Keys::WordReview;
+    return {ModuleKind::WordReview,
+            BookKind::Word,
+            {K::Lesson, K::ZvSpeakCiShu, K::ChiSpeakCiShu, K::JGTime, K::SpeakChinese, K::RandomOrder,
+             K::Mute, Keys::System::Sound_TS},
+            QStringLiteral("WordTemp"),
+            Schema::wordReviewTempScript(),
+            DbName::WordData,
+            kReviewScheme,
+            UnfinishedStore::Screen::WordReview,
+            WorkingSetModel::wordColumns()};
+}
 
 } // namespace
 
@@ -40,29 +50,23 @@ const QStringList &WordReview::modeCaptions()
 }
 
 WordReview::WordReview(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_ctx(context)
-    , m_ownDatabases(context.databases ? nullptr : std::make_unique<Databases>())
-    , m_databases(context.databases ? *context.databases : *m_ownDatabases)
-    , m_set(m_databases, context.codec, QStringLiteral("WordTemp"), Schema::wordReviewTempScript())
-    , m_playback(context, *this, kReviewScheme)
-    , m_store(&m_databases, context.settings, UnfinishedStore::Screen::WordReview)
-    , m_timer1(context.clock, kLoadMs)
-    , m_timerHint(context.clock, kHintMs)
-    , m_timerABCD(context.clock, 1)
-    , m_timer2(context.clock, 1500)
-    , m_timer3(context.clock, 500)
-    , m_timer4(context.clock, 1000)
-    , m_txieTimer(context.clock, 1500)
-    , m_random(quint32(QDateTime::currentMSecsSinceEpoch()) ^ quint32(context.clock.nowMs()))
+    : StudyModule(context, spec(), parent)
+    , m_askTimer(context.clock, 1)
+    , m_nextQuestionTimer(context.clock, 1500)
+    , m_showAnswerTimer(context.clock, 500)
+    , m_quizDoneTimer(context.clock, 1000)
+    , m_dictationNextTimer(context.clock, 1500)
+    , m_random(quint32(randomSeed()))
 {
-    connect(&m_timer1, &Timer::timeout, this, &WordReview::Timer1Timer);
-    connect(&m_timerHint, &Timer::timeout, this, &WordReview::Timer_HintTimer);
-    connect(&m_timerABCD, &Timer::timeout, this, &WordReview::Timer_ABCDTimer);
-    connect(&m_timer2, &Timer::timeout, this, &WordReview::Timer2Timer);
-    connect(&m_timer3, &Timer::timeout, this, &WordReview::Timer3Timer);
-    connect(&m_timer4, &Timer::timeout, this, &WordReview::Timer4Timer);
-    connect(&m_txieTimer, &Timer::timeout, this, &WordReview::TXie_TimerTimer);
+    connect(&m_askTimer, &Timer::timeout, this, &WordReview::askQuestion);
+    connect(&m_nextQuestionTimer, &Timer::timeout, this, &WordReview::showNextQuestion);
+    connect(&m_showAnswerTimer, &Timer::timeout, this, &WordReview::showRightAnswer);
+    connect(&m_quizDoneTimer, &Timer::timeout, this, &WordReview::quizDone);
+    connect(&m_dictationNextTimer, &Timer::timeout, this, [this] {
+        m_dictationNextTimer.stop();
+        if (m_view.page == Dictation && !m_set.isEmpty())
+            moveOn(m_lastAnswerRight);
+    });
 }
 
 WordReview::~WordReview() = default;
@@ -70,48 +74,18 @@ WordReview::~WordReview() = default;
 // ---------------------------------------------------------------------------------------
 // Host
 
-void WordReview::start()
+void WordReview::startScreen()
 {
-    m_busy = true;
-    m_view.foreignCountCaption = QStringLiteral("意语发音次数:");
-
-    m_lesson = readCurrentLesson(m_ctx.settings, Keys::WordReview::Lesson, BookKind::Word);
-    if (m_ctx.catalogue)
-        m_ctx.catalogue->OpenSelectBook_DBFile(BookKind::Word, m_lesson.book);
-
     // Shown, not used: the review speaks each word once.
     const IniFile &ini = m_ctx.settings;
     m_view.foreignCount = std::clamp(ini.read(Keys::WordReview::ZvSpeakCiShu), 1, 99);
     m_view.chineseCount = std::clamp(ini.read(Keys::WordReview::ChiSpeakCiShu), 1, 99);
     m_view.interval = std::clamp(ini.read(Keys::WordReview::JGTime), 1, 9);
-    m_view.speed = std::clamp(m_ctx.state.tempo, -50, 50);
     m_view.speakChinese = false;
     m_view.speakChineseEnabled = false;
     m_view.randomOrder = ini.read(Keys::WordReview::RandomOrder);
     m_view.mute = ini.read(Keys::WordReview::Mute);
-    m_view.lessonLabel = m_lesson.lesson;
-
-    const int finishProgress = m_store.finishProgress();
-    const int mode = m_store.unfinishedMode();
-    if (finishProgress == 0) {
-        pressMode(1);
-    } else if (finishProgress == 1) {
-        if (mode >= 1 && mode <= 3)
-            pressMode(mode);
-    } else if (finishProgress == 2) {
-        pressMode(1);
-        m_view.modePictures = {2, 2, 2};
-        emit changed();
-        m_ctx.messenger.inform(Product::caption() + Product::hintTitle(),
-                               m_lesson.lesson +
-                                   QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
-                               Messenger::Icon::Warning);
-    }
-
-    m_busy = false;
-    if (m_ctx.state.lessonHintCount > 0)
-        m_timerHint.start(kHintMs);
-    emit changed();
+    openFirstMode(3, QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"));
 }
 
 void WordReview::release()
@@ -119,73 +93,31 @@ void WordReview::release()
     switch (m_view.page) {
     case Recall:
         if (m_set.isEmpty())
-            m_store.leaveEmpty(2);
+            m_store->leaveEmpty(2);
         else
-            m_store.leaveUnfinished(1, m_set.rowCount(), std::nullopt);
+            keepUnfinished(1, m_set.rowCount(), std::nullopt);
         break;
     case Choose:
         // A queue answered to its end is a finished quiz, whatever the working set holds.
         if (m_set.isEmpty() || m_queue.isEmpty()) {
-            m_store.leaveEmpty(3);
+            m_store->leaveEmpty(3);
         } else {
-            m_store.leaveUnfinished(2, int(m_queue.size()), std::nullopt);
-            if (m_set.tableExists())
-                m_store.writeQueue(m_queue);
+            keepUnfinished(2, int(m_queue.size()), std::nullopt, m_queue);
         }
         break;
     case Dictation:
         if (m_set.isEmpty())
-            m_store.leaveEmpty(1);
+            m_store->leaveEmpty(1);
         else
-            m_store.leaveUnfinished(3, m_set.rowCount(), std::nullopt);
+            keepUnfinished(3, m_set.rowCount(), std::nullopt);
         break;
     }
-    for (Timer *t : {&m_timer1, &m_timerHint, &m_timerABCD, &m_timer2, &m_timer3, &m_timer4, &m_txieTimer})
+    StudyModule::release();
+    for (Timer *t :
+         {&m_askTimer, &m_nextQuestionTimer, &m_showAnswerTimer, &m_quizDoneTimer, &m_dictationNextTimer})
         t->stop();
-    m_playback.cancelSpeak();
     m_queue.clear();
     m_pool.clear();
-}
-
-void WordReview::applyLesson(const LessonSelection &selection)
-{
-    m_lesson = selection.lesson();
-    m_view.lessonLabel = m_lesson.lesson;
-    selection.store(m_ctx.settings, Keys::WordReview::Lesson);
-    m_timer1.start();
-    emit changed();
-}
-
-std::optional<WordEntry> WordReview::currentWord() const
-{
-    const WordRecord *record = m_set.current();
-    if (!record)
-        return std::nullopt;
-    return WordEntry{record->danCi.value_or(QString()), record->yinBiao, record->ciXing,
-                     record->ciYi.value_or(QString())};
-}
-
-// ---------------------------------------------------------------------------------------
-// Study settings panel
-
-void WordReview::setSpeed(int position)
-{
-    m_view.speed = std::clamp(position, -50, 50);
-    if (!m_busy) {
-        m_ctx.state.tempo = m_view.speed;
-        m_ctx.settings.write(Keys::SystemSet::ZvTTSSpeed_A, m_view.speed);
-    }
-    emit changed();
-}
-
-void WordReview::setRandomOrder(bool on)
-{
-    m_view.randomOrder = on;
-    if (!m_busy) {
-        m_ctx.settings.write(Keys::WordReview::RandomOrder, on);
-        m_timer1.start();
-    }
-    emit changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -228,7 +160,8 @@ void WordReview::pressMode(int button)
     if (button < 1 || button > 3)
         return;
     const auto page = Page(button - 1);
-    for (Timer *t : {&m_timerABCD, &m_timer2, &m_timer3, &m_timer4, &m_txieTimer})
+    for (Timer *t :
+         {&m_askTimer, &m_nextQuestionTimer, &m_showAnswerTimer, &m_quizDoneTimer, &m_dictationNextTimer})
         t->stop();
     m_playback.cancelSpeak();
 
@@ -260,7 +193,7 @@ void WordReview::pressMode(int button)
             i == page ? 1 : (m_ctx.settings.read(*kLearned[i]) != 0 ? 2 : 0);
     m_view.positionLabel = modeCaptions().at(page);
 
-    m_timer1.start(kLoadMs);
+    m_loadTimer.start();
     emit changed();
 }
 
@@ -274,10 +207,10 @@ void WordReview::pressSpeak()
 // ---------------------------------------------------------------------------------------
 // Loading
 
-void WordReview::loadLesson()
+void WordReview::loadReview()
 {
-    const quint64 seed = quint64(QDateTime::currentMSecsSinceEpoch()) ^ quint64(m_ctx.clock.nowMs());
-    m_set.load(DbName::WordData, m_lesson.lesson, m_view.randomOrder, seed);
+    const quint64 seed = randomSeed();
+    loadLesson(seed);
     // The order the load drew, read again as row numbers: listen-and-choose asks in a
     // second random order of the rows when random order is on.
     m_queue = studyOrder(m_set.total(), m_view.randomOrder, seed);
@@ -289,11 +222,11 @@ bool WordReview::resume()
 {
     std::optional<QList<int>> queue;
     if (m_view.page == Choose) {
-        queue = m_store.readQueue();
+        queue = m_store->readQueue();
         if (!queue)
             return false;
     }
-    if (!m_store.restore(m_set.table()) || !m_set.reload().ok())
+    if (!m_store->restore(m_set.table()) || !m_set.reload().ok())
         return false;
     if (queue) {
         queue->removeIf([this](int row) { return row < 1 || row > m_set.rowCount(); });
@@ -303,25 +236,25 @@ bool WordReview::resume()
     return true;
 }
 
-void WordReview::Timer1Timer()
+void WordReview::loadTimerFired()
 {
-    m_timer1.stop();
     m_busy = true;
-    for (Timer *t : {&m_timerABCD, &m_timer2, &m_timer3, &m_timer4, &m_txieTimer})
+    for (Timer *t :
+         {&m_askTimer, &m_nextQuestionTimer, &m_showAnswerTimer, &m_quizDoneTimer, &m_dictationNextTimer})
         t->stop();
 
     const int mode = int(m_view.page) + 1;
     bool restored = false;
-    if (m_store.finishProgress() == 1) {
-        const UnfinishedStore::Question question = m_store.questionFor(mode);
+    if (m_store->finishProgress() == 1) {
+        const UnfinishedStore::Question question = m_store->questionFor(mode);
         const bool yes =
-            question != UnfinishedStore::Question::None && m_store.ask(m_ctx.messenger, question);
-        m_store.reset(false);
+            question != UnfinishedStore::Question::None && m_store->ask(m_ctx.messenger, question);
+        m_store->reset(false);
         // With nothing saved to go back to, the lesson starts afresh.
         restored = yes && resume();
     }
     if (!restored)
-        loadLesson();
+        loadReview();
     m_set.first();
     showAfterLoad();
     m_busy = false;
@@ -342,8 +275,10 @@ void WordReview::showAfterLoad()
         updateDone(m_view.recall.done);
         m_view.recall.total = kTotal + QString::number(m_set.total());
         m_revealCount = 0;
-        if (!m_set.isEmpty())
+        if (!m_set.isEmpty()) {
+            questionShown();
             m_playback.PlayRecordSound(SoundKind::Foreign, false, m_view.speed);
+        }
         break;
     case Choose: {
         clearQuestion();
@@ -352,7 +287,7 @@ void WordReview::showAfterLoad()
         // still had to ask.
         m_view.choose.done = kDone + QString::number(m_pool.size() - m_queue.size());
         m_view.choose.total = kTotal + QString::number(m_pool.size());
-        m_timerABCD.start(1);
+        m_askTimer.start(1);
         break;
     }
     case Dictation:
@@ -382,6 +317,7 @@ void WordReview::fillDictation()
     d.word = record->danCi.value_or(QString());
     d.phonetic = record->yinBiao;
     d.meaning = meaningText(*record);
+    questionShown();
 }
 
 void WordReview::applyDictationVariant()
@@ -402,14 +338,13 @@ void WordReview::afterScroll()
         if (m_busy || m_set.isEmpty())
             break;
         updateDone(m_view.recall.done);
-        m_questionMs = m_ctx.clock.nowMs();
         m_revealCount = 0;
         m_view.recall.prompt = kRecallPrompt;
         m_view.recall.buttons = NoButtons;
+        questionShown();
         m_playback.PlayRecordSound(SoundKind::Foreign, false, m_view.speed);
         break;
     case Dictation:
-        m_questionMs = m_ctx.clock.nowMs();
         if (m_requeueing || m_set.isEmpty())
             break;
         fillDictation();
@@ -423,61 +358,28 @@ void WordReview::afterScroll()
     emit changed();
 }
 
-void WordReview::requeue()
-{
-    m_requeueing = true;
-    m_set.requeueCurrent();
-    m_requeueing = false;
-    afterScroll();
-}
-
-void WordReview::remove()
-{
-    m_set.removeCurrent();
-    afterScroll();
-}
-
-QByteArray WordReview::recording(SoundKind kind) const
-{
-    return m_set.recording(kind);
-}
-
-void WordReview::playAnswerSound(bool right)
-{
-    if (m_ctx.soundPlay && m_ctx.settings.read(Keys::System::Sound_TS))
-        EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-}
-
-void WordReview::lessonFinished(const QString &text, const std::function<void()> &onOk,
-                                const std::function<void()> &onCancel)
-{
-    emit changed();
-    const QString message = m_lesson.lesson + u'\n' + text;
-    const bool ok = m_okCancel
-                        ? m_okCancel(Product::hintTitle(), message)
-                        : m_ctx.messenger.ask(Product::hintTitle(), message, Messenger::Icon::Information);
-    if (ok)
-        onOk();
-    else
-        onCancel();
-}
-
 // ---------------------------------------------------------------------------------------
 // Recall
+
+void WordReview::revealed(bool first)
+{
+    if (first)
+        ++m_revealCount;
+    if (m_revealCount > 1) {
+        m_view.recall.buttons = Judge;
+        m_view.recall.prompt = kJudgePrompt;
+    }
+    emit changed();
+}
 
 void WordReview::clickWord()
 {
     const WordRecord *record = m_set.current();
     if (m_view.page != Recall || !record)
         return;
-    if (m_view.recall.word.isEmpty())
-        ++m_revealCount;
+    const bool first = m_view.recall.word.isEmpty();
     m_view.recall.word = record->danCi.value_or(QStringLiteral("无"));
-    if (m_revealCount > 1) {
-        m_view.recall.buttons = Judge;
-        m_view.recall.prompt = kJudgePrompt;
-    }
-    emit changed();
+    revealed(first);
 }
 
 void WordReview::clickMeaning()
@@ -485,14 +387,9 @@ void WordReview::clickMeaning()
     const WordRecord *record = m_set.current();
     if (m_view.page != Recall || !record)
         return;
-    if (m_view.recall.meaning.isEmpty())
-        ++m_revealCount;
+    const bool first = m_view.recall.meaning.isEmpty();
     m_view.recall.meaning = meaningText(*record);
-    if (m_revealCount > 1) {
-        m_view.recall.buttons = Judge;
-        m_view.recall.prompt = kJudgePrompt;
-    }
-    emit changed();
+    revealed(first);
 }
 
 void WordReview::clickPhonetic()
@@ -508,26 +405,24 @@ void WordReview::pressCorrect()
 {
     if (m_view.page != Recall || m_set.isEmpty() || m_view.recall.buttons != Judge)
         return;
-    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::Recall,
-                      {true, false, int(m_ctx.clock.nowMs() - m_questionMs), 0});
+    answerJudged(Recall + 1, true, false);
     if (m_set.rowCount() < 2) {
         m_view.recall.done = kDone + QString::number(m_set.total());
-        lessonFinished(
-            QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
-                           "点击“取消”则重新开始回想记忆学习。"),
-            [this] { pressMode(2); }, [this] { m_timer1.start(); });
+        lessonFinished(QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
+                                      "点击“取消”则重新开始回想记忆学习。"),
+                       [this] { pressMode(2); });
         return;
     }
     m_view.recall.buttons = NoButtons;
     m_view.recall.prompt = kRecallPrompt;
-    remove();
+    moveOn(true);
 }
 
 void WordReview::pressWrong()
 {
     if (m_view.page != Recall || m_set.isEmpty() || m_view.recall.buttons != Judge)
         return;
-    recordStudyAnswer(m_ctx, *m_set.current(), ReviewMode::Recall, {false, false, 0, 0});
+    answerJudged(Recall + 1, false, false);
     m_view.recall.prompt = kReadAloudPrompt;
     m_view.recall.buttons = OnlyNext;
     m_playback.speakAfter(kSpeakMs);
@@ -540,7 +435,7 @@ void WordReview::pressNext()
         return;
     m_view.recall.buttons = NoButtons;
     m_view.recall.prompt = kRecallPrompt;
-    requeue();
+    moveOn(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -556,15 +451,14 @@ QString WordReview::optionText(int row) const
     return record.ciYi ? meaningText(record) : QString();
 }
 
-void WordReview::Timer_ABCDTimer()
+void WordReview::askQuestion()
 {
-    m_timerABCD.stop();
+    m_askTimer.stop();
     if (m_view.page != Choose || m_queue.isEmpty())
         return;
     const int v = m_queue.first();
     m_questionRow = v;
     m_set.moveTo(v);
-    m_questionMs = m_ctx.clock.nowMs();
     ChooseView &c = m_view.choose;
     const WordRecord *record = m_set.current();
     if (c.variant == ChooseMeaning) {
@@ -598,6 +492,7 @@ void WordReview::Timer_ABCDTimer()
     }
     m_answerOpen = true;
     m_set.moveTo(v);
+    questionShown();
     pressSpeak();
     emit changed();
 }
@@ -611,9 +506,6 @@ void WordReview::chooseOption(int index)
     c.results = {};
     m_answerOpen = false;
     const bool right = index == m_correctOption;
-    if (const WordRecord *record = m_set.current())
-        recordStudyAnswer(m_ctx, *record, ReviewMode::ListenChoose,
-                          {right, false, int(m_ctx.clock.nowMs() - m_questionMs), 0});
     if (right) {
         c.results[std::size_t(index)] = Tick;
         c.correct = QString::number(++m_correctCount);
@@ -623,43 +515,43 @@ void WordReview::chooseOption(int index)
         c.wrong = QString::number(++m_wrongCount);
         m_queue.append(m_queue.takeFirst());
     }
-    playAnswerSound(right);
+    answerJudged(Choose + 1, right);
     c.done = kDone + QString::number(m_pool.size() - m_queue.size());
 
     if (m_queue.isEmpty()) {
         c.results = {};
-        m_timer4.start(1000);
+        m_quizDoneTimer.start(1000);
     } else {
-        m_timer2.start(right ? 1500 : 2500);
+        m_nextQuestionTimer.start(right ? 1500 : 2500);
     }
-    m_timer3.start(500);
+    m_showAnswerTimer.start(500);
     emit changed();
 }
 
-void WordReview::Timer3Timer()
+void WordReview::showRightAnswer()
 {
-    m_timer3.stop();
+    m_showAnswerTimer.stop();
     if (m_view.page != Choose)
         return;
     m_view.choose.results[std::size_t(m_correctOption)] = Tick;
     emit changed();
 }
 
-void WordReview::Timer2Timer()
+void WordReview::showNextQuestion()
 {
-    m_timer2.stop();
-    m_timer3.stop();
+    m_nextQuestionTimer.stop();
+    m_showAnswerTimer.stop();
     if (m_view.page != Choose)
         return;
     clearQuestion();
-    m_timerABCD.start(1);
+    m_askTimer.start(1);
     emit changed();
 }
 
-void WordReview::Timer4Timer()
+void WordReview::quizDone()
 {
-    m_timer4.stop();
-    m_timer3.stop();
+    m_quizDoneTimer.stop();
+    m_showAnswerTimer.stop();
     if (m_view.page != Choose)
         return;
     const QString text = m_view.choose.variant == ChooseMeaning
@@ -667,7 +559,7 @@ void WordReview::Timer4Timer()
                              : QStringLiteral(" 在听写练习中已学习完，可以继续选择新的内容进行听选练习。");
     m_ctx.messenger.inform(Product::hintTitle(), u'「' + m_view.lessonLabel + u'」' + text,
                            Messenger::Icon::Information);
-    m_timer1.start();
+    m_loadTimer.start();
 }
 
 void WordReview::chooseVariant(ChooseVariant variant)
@@ -677,12 +569,12 @@ void WordReview::chooseVariant(ChooseVariant variant)
     m_view.choose.variant = variant;
     m_view.choose.promptCaption =
         variant == ChooseMeaning ? QStringLiteral("单词:") : QStringLiteral("词意:");
-    for (Timer *t : {&m_timerABCD, &m_timer2, &m_timer3, &m_timer4})
+    for (Timer *t : {&m_askTimer, &m_nextQuestionTimer, &m_showAnswerTimer, &m_quizDoneTimer})
         t->stop();
     clearQuestion();
     resetChooseCounters();
     if (m_view.page == Choose)
-        m_timer1.start();
+        m_loadTimer.start();
     emit changed();
 }
 
@@ -703,46 +595,31 @@ void WordReview::setDictationInput(const QString &text)
 void WordReview::dictationEnter()
 {
     // An answer waiting for its timer is not answered twice.
-    if (m_view.page != Dictation || m_set.isEmpty() || m_txieTimer.isActive())
+    if (m_view.page != Dictation || m_set.isEmpty() || m_dictationNextTimer.isActive())
         return;
     DictationView &d = m_view.dictation;
     const WordRecord *record = m_set.current();
     // An empty answer is a wrong one here, unlike in spelling.
     const bool right = record->danCi && answerMatches(d.input, *record->danCi);
     d.result = right ? Tick : Cross;
-    m_lastAnswerRight = right;
-    recordStudyAnswer(m_ctx, *record, ReviewMode::Dictation,
-                      {right, false, int(m_ctx.clock.nowMs() - m_questionMs), int(d.input.trimmed().size())});
-    playAnswerSound(right);
+    answerJudged(Dictation + 1, right);
     d.showWord = d.showPhonetic = d.showMeaning = true;
 
     if (m_set.rowCount() < 2) {
         d.done = kDone + QString::number(m_set.total());
-        lessonFinished(
-            QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                           "点击“取消”则重新开始逐词记忆学习。"),
-            [this] {
-                // The last word is known once the learner accepts the end: leaving the screen
-                // then stores an empty lesson instead of offering this one word again.
-                m_set.removeCurrent();
-                m_timerHint.start(500);
-            },
-            [this] { m_timer1.start(); });
+        lessonFinished(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
+                                      "点击“取消”则重新开始逐词记忆学习。"),
+                       [this] {
+                           // The last word is known once the learner accepts the end: leaving
+                           // the screen then stores an empty lesson instead of offering this
+                           // one word again.
+                           m_set.removeCurrent();
+                           m_hintTimer.start(500);
+                       });
         return;
     }
-    m_txieTimer.start(right ? 1500 : 3500);
+    m_dictationNextTimer.start(right ? 1500 : 3500);
     emit changed();
-}
-
-void WordReview::TXie_TimerTimer()
-{
-    m_txieTimer.stop();
-    if (m_view.page != Dictation || m_set.isEmpty())
-        return;
-    if (m_lastAnswerRight)
-        remove();
-    else
-        requeue();
 }
 
 void WordReview::chooseDictationVariant(int variant)
@@ -754,12 +631,4 @@ void WordReview::chooseDictationVariant(int variant)
     if (m_view.page == Dictation)
         emit focusRequested(Focus::DictationInput);
     emit changed();
-}
-
-// ---------------------------------------------------------------------------------------
-
-void WordReview::Timer_HintTimer()
-{
-    m_timerHint.stop();
-    emit lessonHintRequested();
 }

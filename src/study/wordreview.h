@@ -1,21 +1,10 @@
 #pragma once
 
-#include "coursedata/lessonmenu.h"
-#include "coursedata/userwords.h"
-#include "lessonworkingset.h"
-#include "shell/clock.h"
-#include "studyplayback.h"
-#include "unfinishedstore.h"
+#include "studymodule.h"
 
-#include <QObject>
 #include <QRandomGenerator>
 
 #include <array>
-#include <functional>
-#include <memory>
-#include <optional>
-
-struct AppContext;
 
 // Word review ("WordFrame02", section "WordReview"): the three modes "回想记忆" (recall:
 // hear a word, recall it, reveal and judge oneself), "听选记忆" (listen and choose one of
@@ -26,7 +15,7 @@ struct AppContext;
 // and offered again by the next load of that mode.
 //
 // User-interface thread only; every timer runs on the context's clock.
-class WordReview : public QObject, private StudyScreen
+class WordReview : public StudyModule
 {
     Q_OBJECT
 
@@ -102,21 +91,15 @@ public:
         QString total = QStringLiteral("总共:");
     };
 
-    struct View
+    // The panel of StudyView (this screen has no browse page), then its three pages.
+    struct View : StudyView
     {
-        QString lessonLabel;
-        QString positionLabel;
-        QString foreignCountCaption = QStringLiteral("外语发音次数:");
-        int speed = 0;
-        int foreignCount = 3;
-        int chineseCount = 1;
-        int interval = 1;
-        bool countsEnabled = true;
-        bool speakChinese = true;
-        bool speakChineseEnabled = false;
-        bool randomOrder = true;
-        bool mute = true;
-        bool muteEnabled = true;
+        View()
+        {
+            foreignCount = 3;
+            interval = 1;
+            speakChineseEnabled = false;
+        }
 
         Page page = Recall;
         // 0 plain, 1 active, 2 completed.
@@ -138,10 +121,6 @@ public:
     ~WordReview() override;
 
     const View &view() const { return m_view; }
-    LessonWorkingSet &workingSet() { return m_set; }
-    StudyPlayback &playback() { return m_playback; }
-    UnfinishedStore &store() { return m_store; }
-    bool busy() const { return m_busy; }
 
     // Listen-and-choose state: row numbers still to ask (head first), the rows wrong answers
     // come from, the row asked and the index of its letter (0 = A).
@@ -158,34 +137,17 @@ public:
     // test says otherwise.
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
 
-    Timer &Timer1() { return m_timer1; }
-    Timer &Timer_Hint() { return m_timerHint; }
-    Timer &Timer_ABCD() { return m_timerABCD; }
-    Timer &Timer2() { return m_timer2; }
-    Timer &Timer3() { return m_timer3; }
-    Timer &Timer4() { return m_timer4; }
-    Timer &TXie_Timer() { return m_txieTimer; }
+    Timer &Timer_ABCD() { return m_askTimer; }
+    Timer &Timer2() { return m_nextQuestionTimer; }
+    Timer &Timer3() { return m_showAnswerTimer; }
+    Timer &Timer4() { return m_quizDoneTimer; }
+    Timer &TXie_Timer() { return m_dictationNextTimer; }
 
-    // The OK/Cancel box of a finished mode (title, text) → OK. Without one the messenger's
-    // Yes/No question stands in.
-    void setOkCancelBox(std::function<bool(const QString &, const QString &)> box)
-    {
-        m_okCancel = std::move(box);
-    }
-
-    // Host.
-    void start();
-    void release();
-    CurrentLesson currentLesson() const { return m_lesson; }
-    void applyLesson(const LessonSelection &selection);
-    std::optional<WordEntry> currentWord() const;
-
-    // Study settings panel: only the speed and the random order act here.
-    void setSpeed(int position);
-    void setRandomOrder(bool on);
+    // Host. Of the study settings panel only the speed and the random order act here.
+    void release() override;
 
     // Mode buttons 1 … 3.
-    void pressMode(int button);
+    void pressMode(int button) override;
     // Every "发 音".
     void pressSpeak();
 
@@ -208,65 +170,47 @@ public:
     void chooseDictationVariant(int variant);
 
 signals:
-    void changed();
     void focusRequested(WordReview::Focus focus);
-    // `Timer_Hint`: point the learner at the lesson label.
-    void lessonHintRequested();
 
 private:
-    // StudyScreen
-    QByteArray recording(SoundKind kind) const override;
+    StudyView &panel() override { return m_view; }
+    void startScreen() override;
+    void allModesCompleted() override { m_view.modePictures = {2, 2, 2}; }
+    void loadTimerFired() override;
+    void afterScroll() override;
+    void focusBrowse() override {}
+    // The review speaks single words only, always audibly, and never plays hands-free.
     bool speechMuted() const override { return false; }
-    int speechTempo() const override { return m_view.speed; }
     bool showingAutoPlayPage() const override { return false; }
-    bool atLastRecord() const override { return m_set.atLast(); }
     void toFirstRecord() override {}
     void toNextRecord() override {}
     void pressStop() override {}
 
-    void Timer1Timer();
-    void Timer_HintTimer();
-    void Timer_ABCDTimer();
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    void TXie_TimerTimer();
+    void askQuestion();
+    void showNextQuestion();
+    void showRightAnswer();
+    void quizDone();
 
     bool resume();
-    void loadLesson();
+    void loadReview();
     void showAfterLoad();
-    void afterScroll();
     void clearQuestion();
     void resetChooseCounters();
     void applyDictationVariant();
     void fillDictation();
     QString optionText(int row) const;
     void updateDone(QString &done) const;
-    void playAnswerSound(bool right);
-    void requeue();
-    void remove();
-    void lessonFinished(const QString &text, const std::function<void()> &onOk,
-                        const std::function<void()> &onCancel);
     void enterPageControls(Page page);
+    // Recall: the word or the meaning was shown; the second of them opens the judgement.
+    void revealed(bool first);
 
-    AppContext &m_ctx;
-    std::unique_ptr<Databases> m_ownDatabases;
-    Databases &m_databases;
-    LessonWorkingSet m_set;
-    StudyPlayback m_playback;
-    UnfinishedStore m_store;
-    Timer m_timer1;
-    Timer m_timerHint;
-    Timer m_timerABCD;
-    Timer m_timer2;
-    Timer m_timer3;
-    Timer m_timer4;
-    Timer m_txieTimer;
+    Timer m_askTimer;           // Timer_ABCD: asks the next listen-and-choose question
+    Timer m_nextQuestionTimer;  // Timer2: clears an answered question for the next one
+    Timer m_showAnswerTimer;    // Timer3: ticks the right letter after a wrong choice
+    Timer m_quizDoneTimer;      // Timer4: reports the quiz answered to its end
+    Timer m_dictationNextTimer; // TXie_Timer: moves on after a dictation answer has been shown
 
     View m_view;
-    CurrentLesson m_lesson;
-    bool m_busy = false;
-    bool m_requeueing = false;
     int m_revealCount = 0;
     QList<int> m_queue;
     QList<int> m_pool;
@@ -276,8 +220,5 @@ private:
     bool m_answerOpen = false;
     int m_correctCount = 0;
     int m_wrongCount = 0;
-    bool m_lastAnswerRight = false;
-    qint64 m_questionMs = 0; // when the current question was asked
     QRandomGenerator m_random;
-    std::function<bool(const QString &, const QString &)> m_okCancel;
 };

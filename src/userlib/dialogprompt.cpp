@@ -1,6 +1,6 @@
 #include "dialogprompt.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "importform.h"
 
-#include "shell/balloonhint.h"
-#include "shell/fonts.h"
-#include "shell/skin.h"
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "userlib/previewmodel.h"
 
 #include <QCheckBox>

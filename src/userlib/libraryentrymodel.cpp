@@ -1,6 +1,6 @@
 #include "libraryentrymodel.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 #include "userlib/userlibrary.h"
 
 LibraryEntryModel::LibraryEntryModel(UserLibrary &library, QObject *parent)

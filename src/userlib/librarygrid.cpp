@@ -1,6 +1,6 @@
 #include "librarygrid.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 
 #include <QHeaderView>
 #include <QPainter>

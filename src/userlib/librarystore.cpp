@@ -321,10 +321,18 @@ DbStatus LibraryStore::insertEntry(const QString &unit, const QString &group, co
 DbStatus LibraryStore::updateEntry(const QString &unit, const QString &group, const LibraryEntry &entry)
 {
     const QString partOfSpeech = m_kind.hasPartOfSpeech ? QStringLiteral("CiXing=:cixing, ") : QString();
+    // The recordings say the old text: an edited text or meaning goes without them until
+    // they are made again (the right-hand sides see the row as it was).
+    const QString unchanged = m_kind.textColumn + QStringLiteral(" is :text and ") + m_kind.meaningColumn +
+                              QStringLiteral(" is :meaning");
+    const QString recordingsKept = QStringLiteral(", Sound_Zv=case when ") + unchanged +
+                                   QStringLiteral(" then Sound_Zv end, Sound_Chi=case when ") + unchanged +
+                                   QStringLiteral(" then Sound_Chi end");
     Query q(m_databases, DbName::UserData,
             QStringLiteral("update ") + m_kind.itemTable + QStringLiteral(" set ") + m_kind.textColumn +
                 QStringLiteral("=:text, ") + partOfSpeech + m_kind.meaningColumn +
-                QStringLiteral("=:meaning, Book=:book, Unit=:unit, Lesson=:lesson Where ID=:id"));
+                QStringLiteral("=:meaning, Book=:book, Unit=:unit, Lesson=:lesson") + recordingsKept +
+                QStringLiteral(" Where ID=:id"));
     q.bind(QStringLiteral(":text"), m_codec.encode(m_kind.textField, entry.text))
         .bind(QStringLiteral(":meaning"), m_codec.encode(m_kind.meaningField, entry.meaning))
         .bind(QStringLiteral(":book"), m_kind.book)

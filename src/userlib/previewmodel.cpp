@@ -1,6 +1,6 @@
 #include "previewmodel.h"
 
-#include "shell/fonts.h"
+#include "base/fonts.h"
 #include "userlib/spreadsheetimport.h"
 
 PreviewModel::PreviewModel(SpreadsheetImport &import, QObject *parent)

@@ -1,7 +1,8 @@
 #include "spreadsheetimport.h"
 
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
+#include "coursedata/librarybackups.h"
 
 SpreadsheetImport::SpreadsheetImport(BookKind kind, Target target, AppContext &context, QObject *parent)
     : QObject(parent)
@@ -121,6 +122,9 @@ bool SpreadsheetImport::import(const QString &pathText)
         return false;
     }
 
+    if (!backUpLibrary())
+        return false;
+
     emit progressStarted(m_preview.rowCount());
     int written = 0;
     const DbStatus status = write(&written);
@@ -132,12 +136,29 @@ bool SpreadsheetImport::import(const QString &pathText)
                                Messenger::Icon::Warning);
         return false;
     }
+    // The words are usable at once; their recordings follow in the background.
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
     m_ctx.messenger.inform(Product::hintTitle(),
                            words ? QStringLiteral("单词批量已导入完成!")
                                  : QStringLiteral("句子批量已导入完成!"),
                            Messenger::Icon::Information);
     emit imported();
     return true;
+}
+
+bool SpreadsheetImport::backUpLibrary()
+{
+    LibraryBackups backups(
+        m_store.databases(),
+        LibraryBackups::backupFolder(m_ctx.settings) + u'/' + LibraryBackups::subfolderName(), m_ctx.today);
+    const DbStatus status = backups.take(LibraryBackups::Occasion::BeforeImport);
+    if (status.ok())
+        return true;
+    return m_ctx.messenger.ask(
+        Product::hintTitle(),
+        QStringLiteral("导入前没能自动备份用户资料（%1），是否仍然导入？").arg(status.text()),
+        Messenger::Icon::Warning);
 }
 
 DbStatus SpreadsheetImport::write(int *written)

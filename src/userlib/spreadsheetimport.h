@@ -79,7 +79,8 @@ public:
     int groupSize() const { return m_groupSize; }
 
     // "导 入" with the text of the path field. The checks come in the order of the
-    // dialog: a path, rows, a text column, a meaning column. True when the import is done.
+    // dialog: a path, rows, a text column, a meaning column. The library is backed up
+    // automatically before it changes. True when the import is done.
     bool import(const QString &pathText);
 
     // The group an imported row goes to, for a unit import: row `index` of those imported.
@@ -96,6 +97,9 @@ signals:
     void imported();
 
 private:
+    // A copy of the library before it changes; false when the copy failed and the learner
+    // chose not to import without it.
+    bool backUpLibrary();
     DbStatus write(int *written);
     QString cellOf(int row, int choice) const;
 

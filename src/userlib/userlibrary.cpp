@@ -1,9 +1,9 @@
 #include "userlibrary.h"
 
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/messenger.h"
 #include "coursedata/fieldcodec.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
-#include "shell/messenger.h"
 #include "userlib/textprompt.h"
 
 namespace {
@@ -48,6 +48,8 @@ void UserLibrary::start()
 {
     setMode(Mode::Browsing);
     startUnitLoader();
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
 }
 
 void UserLibrary::startUnitLoader()
@@ -472,6 +474,8 @@ bool UserLibrary::save(const Fields &typed)
             return false;
     }
     m_mode = Mode::Browsing;
+    if (m_ctx.learnerEntriesChanged)
+        m_ctx.learnerEntriesChanged();
     loadEntries(id, m_row);
     emit focusRequested(Focus::AddButton);
     return true;

@@ -1,10 +1,9 @@
 #include "userlibraryframe.h"
 
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "coursedata/catalogue.h"
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
 #include "userlib/dialogprompt.h"
 #include "userlib/importforms.h"
 #include "userlib/libraryentrymodel.h"
@@ -482,6 +481,6 @@ TImportForm *UserLibraryFrame::groupImportForm()
 
 void UserLibraryFrame::openImport(TImportForm *form, const QString &group)
 {
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : parentWidget();
+    QWidget *area = m_ctx.workArea ? m_ctx.workArea : parentWidget();
     form->showModalOver(area, m_library->unit(), group);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/moduleframe.h"
+#include "host/moduleframe.h"
 #include "userlib/userlibrary.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "alphabetlesson.h"
 
+#include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
-#include "shell/appcontext.h"
 
 const QList<AlphabetLesson::Letter> &AlphabetLesson::grid()
 {

@@ -1,9 +1,9 @@
 #include "documentbrowser.h"
 
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
 #include "coursedata/schema.h"
-#include "shell/messenger.h"
 
 DocumentBrowser::Tables DocumentBrowser::sounds()
 {

@@ -1,8 +1,8 @@
 #include "documentframe.h"
 
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/skin.h"
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documentbrowser.h"
-#include "shell/moduleframe.h"
+#include "host/moduleframe.h"
 
 class QFrame;
 class QTextBrowser;

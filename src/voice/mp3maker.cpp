@@ -3,14 +3,14 @@
 #include "audio/audiofilecopy.h"
 #include "audio/effects.h"
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,11 +344,35 @@ void Mp3Maker::startStopClicked()
         beginRun();
 }
 
+bool Mp3Maker::anyRecording() const
+{
+    if (!m_ctx.databases)
+        return false;
+    Query query(*m_ctx.databases, DbName::Memory,
+                QStringLiteral("select ID from WordTextTemp where length(Sound_Zv)>0 or length(Sound_Chi)>0 "
+                               "limit 1"));
+    return query.open().ok() && query.next();
+}
+
+QString Mp3Maker::silentText() const
+{
+    return QStringLiteral("本课的%1还没有发音，没有生成MP3文件。")
+        .arg(m_settings.content == BookKind::Word ? QStringLiteral("单词") : QStringLiteral("句子"));
+}
+
 void Mp3Maker::beginRun()
 {
     if (m_items.isEmpty())
         return;
+    // A file of nothing but pauses would only mislead: the learner's own words may still be
+    // waiting for their recordings.
+    if (!anyRecording()) {
+        m_ctx.messenger.inform(Product::hintTitle(), silentText(), Messenger::Icon::Warning);
+        return;
+    }
     m_running = true;
+    m_spokenClips = 0;
+    m_madeText.clear();
     m_remainingForeign = m_settings.foreignCount;
     m_remainingChinese = m_settings.chineseCount;
 
@@ -391,7 +415,9 @@ void Mp3Maker::stopRun(bool playOk)
     m_ctx.state.autoSpeak = false;
     for (Timer *timer : {&m_speakTimer1, &m_speakTimer2, &m_speakTimer3, &m_convertTimer})
         timer->stop();
-    const bool written = m_fileW.isOpen();
+    const bool silent = m_fileW.isOpen() && m_spokenClips == 0;
+    const bool written = m_fileW.isOpen() && !silent;
+    m_madeText = written ? OutputFolder::madeText(m_outFile) : QString();
     if (m_lyricsOn && written) {
         m_lyrics += Lrc::closingCredits(m_position);
         Lrc::save(m_lrcFile, m_lyrics,
@@ -402,7 +428,15 @@ void Mp3Maker::stopRun(bool playOk)
     m_fileR.Close();
     m_fileW.Close();
     QFile::remove(handOverFile());
+    if (silent) {
+        QFile::remove(m_outFile);
+        QDir().rmdir(m_outFolder); // only when nothing else is in it
+    }
     emit runChanged();
+    if (silent) {
+        m_ctx.messenger.inform(Product::hintTitle(), silentText(), Messenger::Icon::Warning);
+        return;
+    }
     if (playOk && m_ctx.soundPlay)
         EffectSound::play(*m_ctx.soundPlay, 2, QStringLiteral("ok.wav"));
 }
@@ -529,6 +563,8 @@ void Mp3Maker::appendClip()
         return;
     }
     m_position += appended.durationMs;
+    if (appended.durationMs > 0)
+        ++m_spokenClips;
     m_fileR.Close();
     QFile::remove(clip);
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "audio/audiofile.h"
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "lrcfile.h"
 #include "mp3makerparams.h"
 #include "repeatitems.h"
-#include "shell/clock.h"
 
 #include <QObject>
 #include <QString>
@@ -115,6 +115,8 @@ public:
     int currentRow() const { return m_current + 1; }
     int gauge() const { return m_gauge; }
     QString elapsedText() const { return m_elapsed; }
+    // After a finished run: that the MP3 was made and where; empty otherwise.
+    QString madeText() const { return m_madeText; }
     QString foreignText() const { return m_foreign; }
     QString romanText() const { return m_roman; }
     QString chineseText() const { return m_chinese; }
@@ -152,6 +154,9 @@ private:
     void ConvertTimerTimer();
     void ElapsedTimerTimer();
     void beginRun();
+    // Whether any item of the working set has a recording to put in the file.
+    bool anyRecording() const;
+    QString silentText() const;
     void stopRun(bool playOk);
     void writeClip(bool foreignSound, ClipKind kind);
     void studySequencer();
@@ -188,6 +193,8 @@ private:
     QString m_chinese;
     int m_gauge = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
+    QString m_madeText;
+    int m_spokenClips = 0; // clips of this run that had a recording
 
     // The run.
     QString m_outFolder;

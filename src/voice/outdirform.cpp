@@ -1,8 +1,8 @@
 #include "outdirform.h"
 
+#include "base/fonts.h"
+#include "base/messenger.h"
 #include "outdirpath.h"
-#include "shell/fonts.h"
-#include "shell/messenger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "outdirpath.h"
 
+#include "base/messenger.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
@@ -67,6 +68,27 @@ QString newFolderName(const QString &parent)
         if (!QFileInfo::exists(dir.filePath(name)))
             return name;
     }
+}
+
+void open(const QString &folder, const std::function<bool(const QString &)> &openFolder, Messenger &messenger,
+          const std::function<void(const QString &)> &copyPath)
+{
+    ensure(folder);
+    if (openFolder(folder))
+        return;
+    const QString path = QDir::toNativeSeparators(folder);
+    if (messenger.ask(
+            Product::hintTitle(),
+            QStringLiteral(
+                "没有找到可以打开文件夹的文件管理器。\n文件夹位置：%1\n\n要把这个路径复制到剪贴板吗？")
+                .arg(path),
+            Messenger::Icon::Question))
+        copyPath(path);
+}
+
+QString madeText(const QString &mp3File)
+{
+    return QStringLiteral("MP3文件已生成：%1").arg(QDir::toNativeSeparators(mp3File));
 }
 
 } // namespace OutputFolder

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class IniFile;
+class Messenger;
 
 // The output folder of the MP3 maker and of reading and translation ("VoiceOut"/"OutPath").
 //
@@ -26,5 +29,12 @@ QString folderOfBox(const QString &boxText);
 bool ensure(const QString &folder);
 // The first of "新建文件夹1", "新建文件夹2", … that does not exist in `parent`.
 QString newFolderName(const QString &parent);
+
+// "打开文件夹": hands `folder` to the desktop (`openFolder` returns whether a file manager took
+// it). Where none did, the learner is told where the folder is and may copy its path.
+void open(const QString &folder, const std::function<bool(const QString &)> &openFolder, Messenger &messenger,
+          const std::function<void(const QString &)> &copyPath);
+// The line shown once an MP3 file has been written.
+QString madeText(const QString &mp3File);
 
 } // namespace OutputFolder

@@ -1,10 +1,10 @@
 #include "phoneticlesson.h"
 
 #include "audio/playback.h"
+#include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
 #include "settings/learnerfolder.h"
-#include "shell/appcontext.h"
 
 #include <QFile>
 #include <QFileInfo>

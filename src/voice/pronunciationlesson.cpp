@@ -3,7 +3,7 @@
 #include "audio/playback.h"
 #include "audio/recorder.h"
 #include "audio/soundfield.h"
-#include "shell/appcontext.h"
+#include "base/appcontext.h"
 
 #include <cmath>
 

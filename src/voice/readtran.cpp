@@ -2,13 +2,13 @@
 
 #include "audio/audiofilecopy.h"
 #include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
+#include "base/modulekind.h"
 #include "outdirpath.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
-#include "shell/navigation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,11 +60,20 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
     connect(m_service.get(), &TranslationService::reachability, this, [this](bool reachable) {
         const bool first = !m_connected && m_checkTimer.interval() == kCheckDelayMs;
         m_connected = reachable;
+        if (reachable) {
+            setNotice({});
+            return;
+        }
         // A check made again on " 翻  译" stays quiet: the translation says what went wrong.
-        if (!reachable && first && !m_left)
-            m_ctx.messenger.inform(Product::hintTitle(),
-                                   noConnectionText() + QStringLiteral("\n翻译服务：") + m_service->address(),
+        if (!first || m_left)
+            return;
+        const QString where = QStringLiteral("翻译服务：") + m_service->address();
+        setNotice(noConnectionText() + QLatin1Char(' ') + where);
+        if (!s_warnedThisRun) {
+            s_warnedThisRun = true;
+            m_ctx.messenger.inform(Product::hintTitle(), noConnectionText() + QLatin1Char('\n') + where,
                                    Messenger::Icon::Warning);
+        }
     });
     if (m_ctx.soundPlay)
         connect(m_ctx.soundPlay, &SoundPlay::SoundPlaybackDone, this, &ReadTran::soundDone);
@@ -73,6 +82,21 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
 ReadTran::~ReadTran()
 {
     leave();
+}
+
+bool ReadTran::s_warnedThisRun = false;
+
+void ReadTran::newRun()
+{
+    s_warnedThisRun = false;
+}
+
+void ReadTran::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    emit noticeChanged();
 }
 
 int ReadTran::targetPaneHeight(int areaHeight)
@@ -345,6 +369,8 @@ void ReadTran::ConvertTimerTimer()
     if (m_left)
         return;
     endReading();
-    if (outcome == ConvertOutcome::Done)
+    if (outcome == ConvertOutcome::Done) {
+        setNotice(OutputFolder::madeText(m_mp3File));
         emit converted(m_mp3File);
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/audiofile.h"
-#include "shell/clock.h"
+#include "base/clock.h"
 #include "speechsynth.h"
 #include "translator.h"
 
@@ -50,6 +50,9 @@ public:
     static QString noConnectionText() { return QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"); }
 
     explicit ReadTran(AppContext &context, QObject *parent = nullptr);
+    // The box saying the service cannot be reached appears once per run of the program; later
+    // visits say it in the quiet line only. A test case starts a run of its own.
+    static void newRun();
     ~ReadTran() override;
 
     void start();
@@ -68,6 +71,8 @@ public:
     // " 翻  译".
     void translateClicked(const QString &sourceText);
     bool isConnected() const { return m_connected; }
+    // A quiet line for the screen: why translating does not work, or what was just made.
+    QString notice() const { return m_notice; }
     QString targetText() const { return m_target; }
     bool isTranslating() const;
     TranslationService &service() { return *m_service; }
@@ -115,6 +120,7 @@ signals:
     void readingChanged();
     void selectionChanged();
     void outputChanged();
+    void noticeChanged();
     // A reading has been saved as an MP3 file.
     void converted(const QString &mp3Path);
 
@@ -125,6 +131,7 @@ private:
     void soundDone(int player);
     void speechDone(bool ok, const QString &wavPath, const QString &error);
     void endReading();
+    void setNotice(const QString &text);
     QString languageOf(Pane pane) const;
 
     AppContext &m_ctx;
@@ -143,6 +150,8 @@ private:
     bool m_left = false;
     QString m_pendingText;
     QString m_target;
+    QString m_notice;
+    static bool s_warnedThisRun;
 
     Pane m_pane = Pane::Source;
     bool m_readSelection = false;

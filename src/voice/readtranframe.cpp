@@ -1,20 +1,21 @@
 #include "readtranframe.h"
 
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
 #include "outdirform.h"
 #include "outdirpath.h"
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/mainform.h"
-#include "shell/skin.h"
 #include "voicestyle.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,12 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
     column->setSpacing(6);
     column->addWidget(buildTopBar());
     column->addWidget(buildTextArea(), 1);
+    NoticeLabel = new QLabel(this);
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setWordWrap(true);
+    NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoticeLabel->setVisible(false);
+    column->addWidget(NoticeLabel);
     column->addWidget(buildOutBar());
     OutBar->setVisible(false);
 
@@ -71,6 +78,10 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
     connect(&m_logic, &ReadTran::readingChanged, this, &TReadTranFrame::showReading);
     connect(&m_logic, &ReadTran::outputChanged, this,
             [this] { OutPathEdit->setText(m_logic.outputFolder()); });
+    connect(&m_logic, &ReadTran::noticeChanged, this, [this] {
+        NoticeLabel->setText(m_logic.notice());
+        NoticeLabel->setVisible(!m_logic.notice().isEmpty());
+    });
     connect(&m_logic, &ReadTran::selectionChanged, this, [this] {
         const QSignalBlocker a(SourceRadio), b(TargetRadio);
         (m_logic.chosenPane() == ReadTran::Pane::Source ? SourceRadio : TargetRadio)->setChecked(true);
@@ -216,7 +227,10 @@ QWidget *TReadTranFrame::buildOutBar()
     row->addWidget(OpenFolderButton);
     row->addWidget(SetFolderButton);
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(OutputFolder::folderOfBox(OutPathEdit->text())));
+        OutputFolder::open(
+            OutputFolder::folderOfBox(OutPathEdit->text()),
+            [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+            m_ctx.app.messenger, [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
     });
     connect(SetFolderButton, &QPushButton::clicked, this, &TReadTranFrame::chooseFolder);
     return OutBar;
@@ -306,7 +320,7 @@ void TReadTranFrame::chooseFolder()
 {
     TOutDirForm *form = outDirForm();
     form->openAt(OutPathEdit->text());
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
+    QWidget *area = m_ctx.workArea ? m_ctx.workArea : window();
     const QPoint centre = area->mapToGlobal(area->rect().center());
     form->move(centre - QPoint(form->width() / 2, form->height() / 2));
     if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/moduleframe.h"
 #include "readtran.h"
-#include "shell/moduleframe.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +55,7 @@ public:
     QPlainTextEdit *TargetMemo = nullptr;
     // Bottom bar.
     QFrame *OutBar = nullptr;
+    QLabel *NoticeLabel = nullptr; // why translating fails, what was just made
     QLineEdit *OutPathEdit = nullptr;
     QPushButton *OpenFolderButton = nullptr;
     QPushButton *SetFolderButton = nullptr;

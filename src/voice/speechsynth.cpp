@@ -5,59 +5,17 @@
 #include <QThread>
 #include <QtEndian>
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
+#include "speech/speechservice.h"
+#include "speech/synthesizer.h"
 
 #include <algorithm>
 #include <mutex>
-#include <vector>
 
 namespace Speech {
 
 namespace {
 
-std::mutex &libraryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-struct Collected
-{
-    std::vector<short> samples;
-    const std::atomic_bool *cancel = nullptr;
-};
-
-int collect(short *wav, int count, espeak_EVENT *events)
-{
-    auto *into = events ? static_cast<Collected *>(events->user_data) : nullptr;
-    if (!into)
-        return 0;
-    if (into->cancel && into->cancel->load())
-        return 1;
-    if (wav && count > 0)
-        into->samples.insert(into->samples.end(), wav, wav + count);
-    return 0;
-}
-
-// Initialised once for the process, on whichever thread speaks first.
-int sampleRate(QString *error)
-{
-    static int rate = [] {
-        espeak_ng_InitializePath(nullptr);
-        if (espeak_ng_Initialize(nullptr) != ENS_OK)
-            return 0;
-        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
-            return 0;
-        espeak_SetSynthCallback(collect);
-        return espeak_ng_GetSampleRate();
-    }();
-    if (rate <= 0)
-        *error = QStringLiteral("espeak-ng");
-    return rate;
-}
-
-QByteArray wavBytes(const std::vector<short> &samples, int rate)
+QByteArray wavBytes(const QVector<qint16> &samples, int rate)
 {
     const quint32 dataBytes = quint32(samples.size() * 2);
     QByteArray out;
@@ -84,7 +42,7 @@ QByteArray wavBytes(const std::vector<short> &samples, int rate)
     u16(16);
     out += "data";
     u32(dataBytes);
-    for (short s : samples)
+    for (qint16 s : samples)
         u16(quint16(s));
     return out;
 }
@@ -105,31 +63,16 @@ int rateFor(int tempo)
 bool toWav(const QString &text, const QString &voice, int tempo, const QString &wavPath,
            const std::atomic_bool *cancel, QString *error)
 {
-    std::lock_guard<std::mutex> guard(libraryLock());
-    const int rate = sampleRate(error);
-    if (rate <= 0)
-        return false;
-    if (espeak_ng_SetVoiceByName(voice.toUtf8().constData()) != ENS_OK) {
-        *error = QStringLiteral("voice ") + voice;
-        return false;
-    }
-    espeak_SetParameter(espeakRATE, rateFor(tempo), 0);
-    Collected collected;
-    collected.cancel = cancel;
-    const QByteArray utf8 = text.toUtf8();
-    espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                         nullptr, &collected);
-    espeak_ng_Synchronize();
-    if (cancel && cancel->load()) {
-        *error = QStringLiteral("cancelled");
-        return false;
-    }
-    if (collected.samples.empty()) {
-        *error = QStringLiteral("no sound");
+    Synthesizer::Speech speech;
+    SpeechService::instance().run([&] { speech = Synthesizer::speak(text, voice, rateFor(tempo), cancel); });
+    if (speech.error.isEmpty() && speech.samples.isEmpty())
+        speech.error = QStringLiteral("no sound");
+    if (!speech.error.isEmpty()) {
+        *error = speech.error;
         return false;
     }
     QFile file(wavPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wavBytes(collected.samples, rate)) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(wavBytes(speech.samples, speech.sampleRate)) < 0) {
         *error = file.errorString();
         return false;
     }
@@ -137,6 +80,14 @@ bool toWav(const QString &text, const QString &voice, int tempo, const QString &
 }
 
 } // namespace Speech
+
+// What a job's task on the speech thread reaches back through; cancel() cuts it off.
+struct SpeechJob::Pending
+{
+    std::mutex mutex;
+    SpeechJob *job = nullptr;
+    std::atomic_bool cancel{false};
+};
 
 SpeechJob::SpeechJob(QObject *parent)
     : QObject(parent)
@@ -148,41 +99,41 @@ SpeechJob::~SpeechJob()
     cancel();
 }
 
-void SpeechJob::join()
-{
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-}
-
 void SpeechJob::cancel()
 {
-    ++m_generation;
-    if (m_cancel)
-        m_cancel->store(true);
-    join();
+    if (!m_pending)
+        return;
+    m_pending->cancel.store(true);
+    std::lock_guard lock(m_pending->mutex);
+    m_pending->job = nullptr;
+    m_pending.reset();
 }
 
 void SpeechJob::start(const QString &text, const QString &voice, int tempo, const QString &wavPath)
 {
     cancel();
-    auto flag = std::make_shared<std::atomic_bool>(false);
-    m_cancel = flag;
-    const quint64 generation = m_generation;
-    m_thread = QThread::create([this, flag, generation, text, voice, tempo, wavPath] {
-        QString error;
-        const bool ok = Speech::toWav(text, voice, tempo, wavPath, flag.get(), &error);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, ok, wavPath, error] {
-                if (generation != m_generation)
-                    return; // cancelled or replaced meanwhile
-                join();
-                emit done(ok, wavPath, error);
-            },
-            Qt::QueuedConnection);
-    });
-    m_thread->start();
+    auto pending = std::make_shared<Pending>();
+    pending->job = this;
+    m_pending = pending;
+    // Reading aloud is something the learner waits for: it goes before background work.
+    SpeechService::instance().post(
+        [pending, text, voice, tempo, wavPath] {
+            if (pending->cancel.load())
+                return;
+            QString error;
+            const bool ok = Speech::toWav(text, voice, tempo, wavPath, &pending->cancel, &error);
+            std::lock_guard lock(pending->mutex);
+            if (!pending->job)
+                return;
+            QMetaObject::invokeMethod(
+                pending->job,
+                [job = pending->job, pending, ok, wavPath, error] {
+                    if (job->m_pending != pending)
+                        return; // cancelled or replaced meanwhile
+                    job->m_pending.reset();
+                    emit job->done(ok, wavPath, error);
+                },
+                Qt::QueuedConnection);
+        },
+        true);
 }

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <memory>
 
-class QThread;
-
 // Reading aloud with espeak-ng: Italian with the voice "it", Chinese with
 // "cmn-latn-pinyin" (the voices "cmn" and "zh" read tone digits aloud in English).
 namespace Speech {
@@ -19,16 +17,16 @@ int rateFor(int tempo);
 
 // Speaks `text` into a 16-bit mono WAV file at espeak-ng's rate. Returns false with
 // `error` set when the library or the voice is missing or nothing could be written;
-// `cancel`, when set while speaking, ends the work early (false, no file). Any thread;
-// calls are serialised, since the library keeps one state per process.
+// `cancel`, when set while speaking, ends the work early (false, no file). Any thread: the
+// speaking itself runs on the program's speech thread (SpeechService), this call waits.
 bool toWav(const QString &text, const QString &voice, int tempo, const QString &wavPath,
            const std::atomic_bool *cancel, QString *error);
 
 } // namespace Speech
 
-// One reading made on a worker thread so that a long text does not hold up the window.
-// `done` comes on the thread that made the job. Destroying the job cancels the work and
-// waits for the thread.
+// One reading made on the speech thread so that a long text does not hold up the window.
+// `done` comes on the thread that made the job. Destroying the job cancels the work; a
+// reading cancelled or replaced never reports.
 class SpeechJob : public QObject
 {
     Q_OBJECT
@@ -40,15 +38,12 @@ public:
     // Starts speaking; an unfinished earlier reading is cancelled first.
     void start(const QString &text, const QString &voice, int tempo, const QString &wavPath);
     void cancel();
-    bool isBusy() const { return m_thread != nullptr; }
+    bool isBusy() const { return m_pending != nullptr; }
 
 signals:
     void done(bool ok, const QString &wavPath, const QString &error);
 
 private:
-    void join();
-
-    QThread *m_thread = nullptr;
-    std::shared_ptr<std::atomic_bool> m_cancel;
-    quint64 m_generation = 0;
+    struct Pending;
+    std::shared_ptr<Pending> m_pending;
 };

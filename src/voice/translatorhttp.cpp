@@ -1,6 +1,6 @@
 #include "translatorhttp.h"
 
-#include "shell/clock.h"
+#include "base/clock.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>

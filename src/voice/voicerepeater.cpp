@@ -3,11 +3,11 @@
 #include "audio/playback.h"
 #include "audio/recorder.h"
 #include "audio/soundfield.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "shell/appcontext.h"
-#include "shell/messenger.h"
 
 #include <QRandomGenerator>
 

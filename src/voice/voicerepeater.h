@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audio/recordingblock.h"
+#include "base/clock.h"
 #include "coursedata/lessonmenu.h"
 #include "repeatitems.h"
-#include "shell/clock.h"
 
 #include <QObject>
 #include <QString>

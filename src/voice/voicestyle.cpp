@@ -1,6 +1,6 @@
 #include "voicestyle.h"
 
-#include "shell/skin.h"
+#include "base/skin.h"
 
 namespace VoiceStyle {
 

@@ -1,8 +1,8 @@
 #include "wavecomparison.h"
 
+#include "base/fonts.h"
 #include "drawpanel.h"
 #include "pronunciationlesson.h"
-#include "shell/fonts.h"
 
 #include <QGridLayout>
 #include <QLabel>

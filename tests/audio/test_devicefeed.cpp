@@ -159,4 +159,126 @@ TEST(DeviceFeed, NeverWritesMoreThanTheDeviceHasRoomFor)
     }
 }
 
+// A sound server's device that takes a whole block at a time (on this machine's null sink,
+// 80 ms) and keeps time when the stream runs dry: what the stream is short by is skipped
+// from what is written next, so a sound written then loses its start.
+class BlockDevice
+{
+public:
+    BlockDevice(int bufferFrames, int blockFrames)
+        : m_bufferFrames(bufferFrames)
+        , m_blockFrames(blockFrames)
+    {
+    }
+
+    int freeFrames() const { return m_bufferFrames - int(m_queue.size()); }
+    int queued() const { return int(m_queue.size()); }
+    int soundingFramesSkipped() const { return m_skippedSounding; }
+
+    void write(const std::int16_t *frames, int count)
+    {
+        for (int f = 0; f < count; ++f) {
+            const bool sounding = frames[2 * f] != 0 || frames[2 * f + 1] != 0;
+            if (m_debt > 0) {
+                --m_debt;
+                m_skippedSounding += sounding ? 1 : 0;
+            } else {
+                m_queue.push_back(sounding);
+            }
+        }
+    }
+    struct Step
+    {
+        bool tookBlock = false;
+        bool ranDry = false;
+    };
+    // Advances the device by `frames`.
+    Step play(int frames)
+    {
+        Step step;
+        for (int f = 0; f < frames; ++f) {
+            if (++m_clock % m_blockFrames != 0)
+                continue;
+            step.tookBlock = true;
+            const int have = std::min(int(m_queue.size()), m_blockFrames);
+            m_queue.erase(m_queue.begin(), m_queue.begin() + have);
+            if (have < m_blockFrames) {
+                m_debt += m_blockFrames - have;
+                step.ranDry = true;
+            }
+        }
+        return step;
+    }
+
+private:
+    int m_bufferFrames;
+    int m_blockFrames;
+    std::deque<bool> m_queue;
+    int m_debt = 0;
+    long m_clock = 0;
+    int m_skippedSounding = 0;
+};
+
+// On a device that reads further ahead than the idle amount, the feed learns from the
+// device running dry: within a second of idling it keeps enough queued that the device no
+// longer runs dry, and every sound after that plays from its first frame.
+TEST(DeviceFeed, AFarReadingDeviceRaisesTheIdleAmountUntilSoundsKeepTheirStart)
+{
+    constexpr int kBig = 5292;   // 120 ms
+    constexpr int kBlock = 3528; // 80 ms
+    Mixer mixer;
+    DeviceFeed feed(mixer, kBig, kIdle);
+    BlockDevice device(kBig, kBlock);
+    std::vector<std::int16_t> out(std::size_t(kBig) * 2);
+    int dryTimes = 0;
+    // One feed period; whether the device took a block in it.
+    const auto period = [&] {
+        const BlockDevice::Step step = device.play(kPeriod);
+        if (step.ranDry) {
+            ++dryTimes;
+            feed.deviceRanDry();
+        }
+        const int frames = feed.feed(device.freeFrames(), out.data());
+        device.write(out.data(), frames);
+        mixer.collect();
+        return step.tookBlock;
+    };
+    for (int i = 0; i < 200; ++i) // one second of idling
+        period();
+    ASSERT_GT(dryTimes, 0) << "the model device never ran dry: the test shows nothing";
+    EXPECT_GE(feed.idleFrames(), kBlock - kPeriod);
+    EXPECT_LE(feed.idleFrames(), kBlock + kIdle) << "the idle amount grew past what the device needs";
+
+    // The worst moment for a new sound: right after the device took a block. Then a
+    // hands-free cycle for two minutes: 0.5 s sounds, 0.8 s apart.
+    while (!period()) {
+    }
+    const int dryBefore = dryTimes;
+    for (int sound = 0; sound < 90; ++sound) {
+        mixer.start(
+            0, std::make_unique<TempoReader>(
+                   std::make_shared<const PcmBuffer>(TestSounds::constant(44100, 2, 44100 / 2, 5000)), 0.0));
+        feed.setSounding(true);
+        device.write(out.data(), feed.feed(device.freeFrames(), out.data())); // fed at once
+        for (int i = 0; i < 100; ++i)
+            period();
+        feed.setSounding(false);
+        for (int i = 0; i < 160; ++i)
+            period();
+        ASSERT_EQ(device.soundingFramesSkipped(), 0) << "sound " << sound << " lost its start";
+    }
+    EXPECT_EQ(dryTimes, dryBefore);
+}
+
+// The idle amount never grows past the buffer, however often the device runs dry.
+TEST(DeviceFeed, RunningDryRaisesTheIdleAmountOnlyUpToTheBuffer)
+{
+    Mixer mixer;
+    DeviceFeed feed(mixer, kBuffer, kIdle);
+    for (int i = 0; i < 20; ++i)
+        feed.deviceRanDry();
+    EXPECT_EQ(feed.idleFrames(), kBuffer);
+    EXPECT_EQ(feed.framesToFeed(kBuffer), kBuffer);
+}
+
 } // namespace

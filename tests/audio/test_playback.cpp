@@ -69,6 +69,26 @@ private:
     bool m_opens;
 };
 
+// A device that holds `queued` frames it has taken but not yet played, as a sound server's
+// buffer does; the test drains it by hand.
+class QueuedOutput final : public AudioOutput
+{
+public:
+    explicit QueuedOutput(Clock &clock)
+        : m_silent(clock)
+    {
+    }
+    bool start(PcmSource *source) override { return m_silent.start(source); }
+    void stop() override { m_silent.stop(); }
+    void setActive(bool active) override { m_silent.setActive(active); }
+    std::int64_t framesTaken() const override { return m_silent.framesTaken(); }
+    std::int64_t framesPlayed() const override { return std::max<std::int64_t>(0, framesTaken() - queued); }
+    int queued = 0;
+
+private:
+    SilentOutput m_silent;
+};
+
 class Playback : public ::testing::Test
 {
 protected:
@@ -388,6 +408,39 @@ TEST(PlaybackWithoutServer, DefaultDeviceFallsBackToTheSilentOutput)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", saved);
+}
+
+// The end notice comes when the device has played the sound's last frame, not when the
+// mixer handed it over; stopping or replaying a sound whose end is still queued notifies
+// at once, and only once.
+TEST_F(Playback, EndNoticeWaitsForTheDeviceToPlayTheEnd)
+{
+    auto queuedOutput = std::make_unique<QueuedOutput>(program.clock);
+    QueuedOutput *device = queuedOutput.get();
+    attach(std::move(queuedOutput));
+    ASSERT_TRUE(service->LoadRecording(0, TestSounds::tone(44100, 2, 500, 300, 8000)));
+
+    device->queued = 4410; // 100 ms in the device
+    service->Play(0);
+    program.clock.advance(600);
+    EXPECT_TRUE(done.empty()) << "notified while the device still held the end";
+    device->queued = 0;
+    program.clock.advance(20);
+    EXPECT_EQ(done, std::vector<int>{0});
+
+    for (const bool replay : {false, true}) {
+        done.clear();
+        device->queued = 4410;
+        service->Play(0);
+        program.clock.advance(600);
+        ASSERT_TRUE(done.empty());
+        if (replay)
+            service->Play(0);
+        else
+            service->Stop(0);
+        program.clock.advance(20);
+        EXPECT_EQ(done, std::vector<int>{0}) << (replay ? "replayed" : "stopped");
+    }
 }
 
 TEST_F(Playback, VolumeAndTempoAreClamped)

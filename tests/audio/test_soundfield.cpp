@@ -18,7 +18,7 @@ namespace {
 // Records the calls a sequence makes, with what the hand-over file held at each call,
 // and holds a loaded file the way a player that reads as it plays would: from LoadFile to
 // Close.
-class FakeSoundPlay final : public SoundPlay
+class HandOverSoundPlay final : public SoundPlay
 {
 public:
     struct Call
@@ -112,7 +112,7 @@ class SoundFieldSequence : public ::testing::Test
 protected:
     void SetUp() override { QDir().mkpath(program.folder() + QStringLiteral("Temp")); }
     TestProgram program;
-    FakeSoundPlay fake;
+    HandOverSoundPlay fake;
 };
 
 TEST_F(SoundFieldSequence, WritesTheHandOverFileThenLoadsSetsAndPlays)
@@ -311,7 +311,7 @@ TEST(EffectSounds, ExistenceTestAndStopRules)
         if (c.fileThere)
             TestSounds::write(program.folder() + QStringLiteral("OK.WAV"),
                               TestSounds::wav(TestSounds::tone(22050, 1, 200, 880, 8000)));
-        FakeSoundPlay fake;
+        HandOverSoundPlay fake;
         EXPECT_EQ(EffectSound::play(fake, 2, QStringLiteral("ok.wav"), c.check, c.before), c.started);
         EXPECT_EQ(fake.calls(), c.calls);
     }

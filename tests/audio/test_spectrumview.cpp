@@ -2,7 +2,7 @@
 #include "audio/spectrumview.h"
 #include "recording_fakeinput.h"
 
-#include "shell/clock.h"
+#include "base/clock.h"
 
 #include <QImage>
 #include <QtTest>

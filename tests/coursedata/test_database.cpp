@@ -536,6 +536,55 @@ TEST_F(DatabaseTest, FailedCopyLeavesTheTargetAsItWas)
     EXPECT_EQ(rowsOf(databases, memory, QStringLiteral("WordTemp")).size(), 4);
 }
 
+// A store edited by hand can carry a table definition with more after it; the copy refuses
+// it, and nothing of the rest runs in the target.
+TEST_F(DatabaseTest, AStoredDefinitionWithASecondStatementIsRefused)
+{
+    const QString memory = Databases::memoryName();
+    const QString store = QStringLiteral("UnFinishedDB");
+    const QString file = program.file(QStringLiteral("data/TempDB.dat"));
+    const char *tails[] = {
+        "; DROP TABLE Keep",
+        "; INSERT INTO Keep VALUES('injected')",
+        " /* ; */ ; DELETE FROM Keep -- ;",
+        ";CREATE TABLE Injected(x)",
+    };
+    for (const char *tail : tails) {
+        SCOPED_TRACE(tail);
+        QFile::remove(file);
+        makeDatabase(file, {},
+                     QStringLiteral("create table UnFinishedWord1(ID INTEGER, DanCi TEXT);"
+                                    "insert into UnFinishedWord1 values(1, 'parola')"));
+        {
+            Databases editor;
+            editor.bind(QStringLiteral("e"), file, {});
+            const QString crafted = QStringLiteral("CREATE TABLE UnFinishedWord1(ID INTEGER, DanCi TEXT)") +
+                                    QString::fromUtf8(tail);
+            Query q(editor, QStringLiteral("e"),
+                    QStringLiteral("PRAGMA writable_schema=ON;"
+                                   "UPDATE sqlite_master SET sql=:sql WHERE name='UnFinishedWord1'"));
+            q.bind(QStringLiteral(":sql"), crafted);
+            ASSERT_TRUE(q.exec().ok()) << qPrintable(q.status().text());
+        }
+        databases.bind(store, file, {});
+        databases.disconnect(store);
+        ASSERT_TRUE(
+            databases
+                .exec(memory, QStringLiteral("DROP TABLE IF EXISTS Keep; DROP TABLE IF EXISTS Injected;"
+                                             "CREATE TABLE Keep(v); INSERT INTO Keep VALUES('mine')"))
+                .ok());
+
+        const DbStatus status =
+            databases.copyTable(store, QStringLiteral("UnFinishedWord1"), memory, QStringLiteral("WordTemp"));
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(firstText(databases, memory, QStringLiteral("select group_concat(v) from Keep")),
+                  QStringLiteral("mine"));
+        EXPECT_FALSE(databases.tableExists(memory, QStringLiteral("Injected")));
+        EXPECT_FALSE(databases.tableExists(memory, QStringLiteral("WordTemp")));
+        databases.disconnect(store);
+    }
+}
+
 // --- threads ------------------------------------------------------------------------------
 
 // The lesson-menu workers read "Menu_Data" and "User_Data" while the UI thread reads the

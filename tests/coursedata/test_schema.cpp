@@ -81,6 +81,9 @@ TEST(EngineSql, RenamesTheTableOfACreateStatement)
         {"CREATE TABLE main.x(a)", "CREATE TABLE \"UnFinishedWord1\"(a)"},
         {"CREATE TABLE x AS SELECT 1", ""},
         {"CREATE INDEX i ON x(a)", ""},
+        {"CREATE TABLE x(a);", "CREATE TABLE \"UnFinishedWord1\"(a);"},
+        {"CREATE TABLE x(a); DROP TABLE y", ""},
+        {"CREATE TABLE x(a) /* ; */; CREATE TABLE z(b)", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.create);
@@ -191,7 +194,8 @@ TEST(Schema, CreatesTheTablesOfEveryDatabase)
           {"TB_cLesson", split("ID Book Unit Lesson")},
           {"TB_jBook", split("ID Book DBFileName")},
           {"TB_jUnit", split("ID Book Unit")},
-          {"TB_jLesson", split("ID Book Unit Lesson")}}},
+          {"TB_jLesson", split("ID Book Unit Lesson")},
+          {"TB_Reading", split("Phrase Reading")}}},
         {"word book", Schema::Store::WordBook, {{"TB_Word", wordFields}}},
         {"sentence book", Schema::Store::SentenceBook, {{"TB_Sentence", sentenceFields}}},
         {"user database",

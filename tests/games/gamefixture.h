@@ -56,5 +56,5 @@ struct GameProgram
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };

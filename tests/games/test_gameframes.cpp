@@ -1,7 +1,7 @@
 #include "gamefixture.h"
-#include "games/gameframe1.h"
-#include "games/gameframe2.h"
 #include "games/gametopbar.h"
+#include "games/picturepuzzleframe.h"
+#include "games/wordmatchingframe.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
+#include "base/messenger.h"
 #include "gamefixture.h"
 #include "games/picturepuzzle.h"
 #include "settings/inifile.h"
-#include "shell/messenger.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class IniFileTest : public ::testing::Test
@@ -177,6 +180,36 @@ TEST_F(IniFileTest, UnwritableLocationFailsQuietlyAndLeavesFileIntact)
     EXPECT_EQ(raw(), QByteArray("[SystemSet]\nSkinColor=2\nTempo=5\n"));
     const QStringList leftovers = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(leftovers, QStringList{QStringLiteral("Config.ini")});
+}
+
+// A settings file that is there but cannot be read (here: write-only for the program's
+// user) is never replaced by the one key being written.
+TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten)
+{
+    const QByteArray content("[SystemSet]\nSkinColor=2\nTempo=7\n[WordSteno]\nFinishProgress=1\n");
+    writeRaw(content);
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        // Root reads any file: the program runs as an ordinary user in the child below.
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        ASSERT_EQ(chown(QFile::encodeName(path()).constData(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0200), 0);
+    EXPECT_EXIT(
+        {
+            if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                _exit(2);
+            IniFile ini(path());
+            const bool wrote = ini.write(Keys::SystemSet::SkinColor, 5);
+            const bool wroteText =
+                ini.writeString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+            _exit(wrote || wroteText ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(raw(), content);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Config.ini")});
 }
 
 TEST_F(IniFileTest, LessonKeysUsePrefixes)

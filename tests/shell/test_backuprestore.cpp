@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,43 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsItsWordsBackAndKeepsASafetyCopy)
     // Nothing half-written is left beside the library.
     EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
               QStringList{QStringLiteral("u_Data.dat")});
+}
+
+// When the copy of the current library cannot be kept, the restore does not happen.
+TEST_F(BackupRestoreTest, NoSafetyCopyNoRestore)
+{
+    const QString backup = program.folder() + QStringLiteral("Backup/old.dat");
+    makeLibrary(backup, QStringLiteral("备份里的单元"));
+    const QByteArray before = program.readFile(QStringLiteral("data/u_Data.dat"));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"backup folder is a file",
+         [&] {
+             program.writeFile(QStringLiteral("notafolder"), "x");
+             program.settings.write(Keys::SystemSet::BackupPath,
+                                    program.folder() + QStringLiteral("notafolder"));
+         }},
+        {"safety copy name taken by a folder",
+         [&] {
+             program.settings.write(Keys::SystemSet::BackupPath, program.folder() + QStringLiteral("Backup"));
+             QDir().mkpath(program.folder() + QStringLiteral("Backup/恢复前的用户资料.dat/x"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        program.messenger.shown.clear();
+        BackupRestore br(program.context);
+        EXPECT_EQ(br.restore(backup), BackupRestore::Result::Failed);
+        ASSERT_EQ(program.messenger.shown.size(), 1);
+        EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Warning);
+        EXPECT_TRUE(program.messenger.shown[0].text.contains(QStringLiteral("没有进行恢复")));
+        EXPECT_EQ(program.readFile(QStringLiteral("data/u_Data.dat")), before);
+        EXPECT_EQ(unitInLibrary(), QStringLiteral("当前的单元"));
+    }
 }
 
 // The restore is killed at different moments; the library is always either the old one or

@@ -1,9 +1,9 @@
+#include "base/balloonhint.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
+#include "host/lessonmenus.h"
 #include "settings/settingskeys.h"
-#include "shell/balloonhint.h"
-#include "shell/lessonmenus.h"
 #include "shell/mainform.h"
 
 #include "testsupport.h"
@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void menuIsBuiltWithCheckMarksAndALessonClickRebinds();
     void savingTheCurrentWordAsksBeforeADuplicate();
+    void rebuildingKeepsTheNumberOfMenusFlat();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -228,6 +229,41 @@ void TestLessonMenus::savingTheCurrentWordAsksBeforeADuplicate()
     m_form->openModule(ModuleKind::Sounds);
     save();
     QCOMPARE(rows(), 2);
+}
+
+void TestLessonMenus::rebuildingKeepsTheNumberOfMenusFlat()
+{
+    m_form->openModule(ModuleKind::WordMemorising);
+    LessonMenus *menus = m_form->lessonMenus();
+    const auto settle = [&] {
+        menus->waitForBuilds();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto countMenus = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            n += qobject_cast<QMenu *>(w) ? 1 : 0;
+        return n;
+    };
+    settle();
+    menus->InitUserWord_Menu();
+    settle();
+    const int before = countMenus();
+    QVERIFY(findAction(menus->WordLibSelect_Menu(), QStringLiteral("1.数字第1组")));
+    for (int i = 0; i < 50; ++i) {
+        menus->InitWord_Menu();
+        menus->InitSentence_Menu();
+        menus->InitUserWord_Menu();
+        settle();
+    }
+    QCOMPARE(countMenus(), before);
+    // Still the whole tree, and its items still choose.
+    QMenu *book = menus->WordLibSelect_Menu()->actions()[1]->menu();
+    emit book->aboutToShow();
+    emit book->actions()[0]->menu()->aboutToShow();
+    findAction(menus->WordLibSelect_Menu(), QStringLiteral("1.数字第1组"))->trigger();
+    auto *module = static_cast<LessonModule *>(m_form->currentFrame());
+    QCOMPARE(module->applied, QStringList{QStringLiteral("数字第1组")});
 }
 
 int main(int argc, char **argv)

@@ -1,18 +1,27 @@
+#include "app/moduletable.h"
+#include "base/balloonhint.h"
+#include "base/skin.h"
+#include "coursedata/cipherkeys.h"
+#include "coursedata/database.h"
+#include "coursedata/schema.h"
+#include "recordingballoons.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
-#include "shell/balloonhint.h"
+#include "shell/backuprestore.h"
 #include "shell/helpwindow.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
-#include "shell/skin.h"
+#include "shell/restoreform.h"
 #include "shell/systemsetform.h"
 
 #include "fakesoundplay.h"
 
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -20,29 +29,6 @@
 #include <QtTest>
 
 namespace SS = Keys::SystemSet;
-
-class RecordingBalloons : public Balloons
-{
-public:
-    struct Shown
-    {
-        QWidget *anchor;
-        QPoint spot;
-        QString title;
-        QString text;
-        Placement placement;
-    };
-    void showAt(QWidget *anchor, QPoint spot, const QString &title, const QString &text,
-                Placement placement) override
-    {
-        shown.append({anchor, spot, title, text, placement});
-        visible = true;
-    }
-    void hideBalloon() override { visible = false; }
-
-    QList<Shown> shown;
-    bool visible = false;
-};
 
 // A module frame that records what the shell does with it.
 class FakeModule : public ModuleFrame
@@ -94,7 +80,10 @@ private slots:
     void unbuiltModulesAreDisabled();
     void alphabetLessonPlacement();
     void systemSettingsPlaysSamplesAtTheirSliderTempo();
+    void systemSettingsKeepTheUserSpeechChoiceOnlyOnOk();
+    void backgroundWorkShowsInTheStatusBarAndGivesThePanelBack();
     void backupAndRestoreButtonsReturnHomeFirst();
+    void restoreListsTheAutomaticCopiesByDate();
 };
 
 void TestMainForm::aboutFormClosesAfterFourSecondsWithOk()
@@ -126,7 +115,7 @@ void TestMainForm::firstRunShowsTitlesAndOpensHelpOnce()
     TestProgram program;
     program.writeFile(QStringLiteral("help/main.HTM"), "<html><body><h1>帮助</h1></body></html>");
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Zorvani意大利语 v3.0"));
     QCOMPARE(form.TitleLab->text(), QStringLiteral("Z o r v a n i 意 大 利 语"));
@@ -147,7 +136,7 @@ void TestMainForm::closeAnsweredNoKeepsRunning()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     program.messenger.answer = false;
     QVERIFY(!form.close());
@@ -167,7 +156,7 @@ void TestMainForm::f12ReturnsToTheHomePage()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -185,7 +174,7 @@ void TestMainForm::skinButtonsChangeAndStoreTheColour()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::SkinColor, 3);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     QCOMPARE(Skin::instance().index(), 3);
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(form.TitleLab->graphicsEffect());
@@ -261,7 +250,7 @@ void TestMainForm::homePageBalloonPointsAtTheHomeButton()
     program.settings.write(SS::FirstRun, false);
     program.settings.write(SS::FirstPageTS, 1);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.logic().moduleCreated();
     program.clock.advance(1000);
@@ -280,7 +269,7 @@ void TestMainForm::homePageStaysCentred()
     TestProgram program;
     program.settings.write(SS::FirstRun, false);
     RecordingBalloons balloons;
-    TMainForm form(program.context, nullptr, &balloons);
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
     form.show();
     form.resize(1200, 800);
     QTRY_COMPARE(form.workArea()->width(), 1200 - NavigationBar::kWidth);
@@ -408,6 +397,42 @@ void TestMainForm::systemSettingsPlaysSamplesAtTheirSliderTempo()
     QCOMPARE(form.chineseSpeed()->value(), 20);
 }
 
+void TestMainForm::systemSettingsKeepTheUserSpeechChoiceOnlyOnOk()
+{
+    TestProgram program;
+    TSystemSetForm form(program.settings, nullptr);
+    form.prepare();
+    QVERIFY(form.userSpeech()->isChecked()); // on unless switched off
+    form.userSpeech()->setChecked(false);
+    form.reject();
+    QCOMPARE(program.settings.read(SS::UserSpeech), true);
+    form.prepare();
+    QVERIFY(form.userSpeech()->isChecked());
+    form.userSpeech()->setChecked(false);
+    form.accept();
+    QCOMPARE(program.settings.read(SS::UserSpeech), false);
+    form.prepare();
+    QVERIFY(!form.userSpeech()->isChecked());
+}
+
+void TestMainForm::backgroundWorkShowsInTheStatusBarAndGivesThePanelBack()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    const QString welcome = form.StatusPanel0->text();
+    QVERIFY(!welcome.isEmpty());
+    for (const char *text : {"正在生成发音 0/10000", "正在生成发音 120/10000"}) {
+        form.showBackgroundWork(QString::fromUtf8(text));
+        QCOMPARE(form.StatusPanel0->text(), QString::fromUtf8(text));
+    }
+    form.showBackgroundWork({});
+    QCOMPARE(form.StatusPanel0->text(), welcome);
+}
+
 void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
 {
     TestProgram program;
@@ -422,6 +447,13 @@ void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
         return QString(); // cancelled
     };
     form.askOpenFile = form.askSaveFile;
+    // The restore dialog: its file button asks for a file, which is cancelled.
+    form.execDialog = [](QDialog &dialog) {
+        auto *restore = qobject_cast<TRestoreForm *>(&dialog);
+        if (restore)
+            restore->ChooseFile_Button->click();
+        return dialog.result();
+    };
     form.openModule(ModuleKind::WordReview);
     form.Backups_SpeedButton->click();
     QVERIFY(!form.currentFrame());
@@ -437,6 +469,80 @@ void TestMainForm::backupAndRestoreButtonsReturnHomeFirst()
     QCOMPARE(asked[2], QStringLiteral("Zorvani意大利语资料恢复"));
     QCOMPARE(asked[3], program.folder() + QStringLiteral("Backup"));
     QVERIFY(program.messenger.shown.isEmpty());
+}
+
+namespace {
+
+QString unitOf(const QString &file)
+{
+    Databases db;
+    db.bind(QStringLiteral("u"), file, CourseSecrets::coursePassword(nullptr));
+    Query q(db, QStringLiteral("u"), QStringLiteral("select Unit from TB_cUnit"));
+    return q.open().ok() && q.next() ? q.text(QStringLiteral("Unit")) : q.status().text();
+}
+
+void setUnit(const QString &file, const QString &unit)
+{
+    Databases db;
+    db.bind(QStringLiteral("u"), file, CourseSecrets::coursePassword(nullptr),
+            Databases::Open::CreateIfMissing);
+    if (!db.tableExists(QStringLiteral("u"), QStringLiteral("TB_cUnit")))
+        QVERIFY(Schema::create(db, QStringLiteral("u"), Schema::Store::User).ok());
+    Query q(
+        db, QStringLiteral("u"),
+        QStringLiteral("delete from TB_cUnit; insert into TB_cUnit (Book, Unit) values ('用户词库', :u)"));
+    q.bind(QStringLiteral(":u"), unit);
+    QVERIFY(q.exec().ok());
+}
+
+} // namespace
+
+void TestMainForm::restoreListsTheAutomaticCopiesByDate()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    const QString library = program.folder() + QStringLiteral("data/u_Data.dat");
+    QDate today(2026, 12, 10);
+    program.context.today = [&] { return today; };
+    BackupRestore backups(program.context);
+    setUnit(library, QStringLiteral("十日的单元"));
+    QVERIFY(backups.automaticBackups().takeDailyIfDue().ok());
+    today = QDate(2026, 12, 12);
+    setUnit(library, QStringLiteral("十二日的单元"));
+    QVERIFY(backups.automaticBackups().take(LibraryBackups::Occasion::BeforeImport).ok());
+    setUnit(library, QStringLiteral("现在的单元"));
+    today = QDate(2026, 12, 13);
+
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    QStringList listed;
+    QString title;
+    form.execDialog = [&](QDialog &dialog) {
+        auto *restore = qobject_cast<TRestoreForm *>(&dialog);
+        if (!restore)
+            return int(QDialog::Rejected);
+        title = restore->windowTitle();
+        for (int i = 0; i < restore->CopyList->count(); ++i)
+            listed << restore->CopyList->item(i)->text();
+        restore->CopyList->setCurrentRow(1);
+        restore->RestoreCopy_Button->click();
+        return dialog.result();
+    };
+    form.Restore_SpeedButton->click();
+    QCOMPARE(title, QStringLiteral("Zorvani意大利语资料恢复"));
+    QCOMPARE(listed, (QStringList{QStringLiteral("2026-12-12  导入前的自动备份"),
+                                  QStringLiteral("2026-12-10  启动时的自动备份")}));
+    QCOMPARE(unitOf(library), QStringLiteral("十日的单元"));
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QCOMPARE(program.messenger.shown[0].text, QStringLiteral("用户单词、句子资料已经恢复完"));
+    // The library as it was before the restore is the newest automatic copy now.
+    const QList<LibraryBackups::Copy> copies = backups.automaticBackups().copies();
+    QCOMPARE(copies.size(), 3);
+    QCOMPARE(copies[0].occasion, LibraryBackups::Occasion::BeforeRestore);
+    QCOMPARE(copies[0].date, today);
+    QCOMPARE(unitOf(copies[0].file), QStringLiteral("现在的单元"));
 }
 
 int main(int argc, char **argv)

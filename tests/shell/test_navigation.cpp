@@ -24,7 +24,7 @@ TEST(Navigation, GroupsHaveTheirButtonsAndHiddenOnes)
     const QList<NavGroupSpec> &groups = navigationGroups();
     ASSERT_EQ(groups.size(), 6);
     EXPECT_EQ(groups[2].buttons[3].caption, QStringLiteral("语法学习"));
-    EXPECT_TRUE(groups[2].buttons[3].visible); // the grammar is real content now
+    EXPECT_TRUE(groups[2].buttons[3].visible);  // the grammar is real content now
     EXPECT_FALSE(groups[3].buttons[2].visible); // 单词打字
     EXPECT_EQ(groups[5].buttons[1].caption, QStringLiteral("关    于"));
     for (const NavGroupSpec &g : groups)

@@ -88,6 +88,52 @@ TEST_F(TempWalk, StopsAtTheFirstFileThatCannotBeDeleted)
                                         QStringLiteral("3.mp3")}));
 }
 
+// Links in the work folder are removed as links; what they point at keeps its mode and
+// content, and a work folder that is itself a link is not walked.
+TEST_F(TempWalk, NeverFollowsLinks)
+{
+    const QString outside = dir.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside + QStringLiteral("/folder"));
+    const auto makeOutside = [&](const QString &name, QFile::Permissions mode) {
+        QFile f(outside + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(f.fileName(), mode));
+    };
+    makeOutside(QStringLiteral("secret.txt"), QFile::ReadOwner);
+    makeOutside(QStringLiteral("folder/inner.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::setPermissions(outside + QStringLiteral("/folder"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto modes = [&] {
+        QStringList list;
+        for (const char *name : {"secret.txt", "folder", "folder/inner.txt"}) {
+            const QString path = outside + u'/' + QLatin1String(name);
+            list << QLatin1String(name) + u':' + QString::number(int(QFile::permissions(path)), 16) + u':' +
+                        QString::number(QFileInfo(path).size());
+        }
+        return list;
+    };
+    const QStringList before = modes();
+
+    make(QStringLiteral("Sound.mp3"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.txt"), root() + QStringLiteral("/file-link")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/folder"), root() + QStringLiteral("/folder-link")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/gone"), root() + QStringLiteral("/dangling")));
+
+    EXPECT_TRUE(emptyTempFolder(root()));
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(modes(), before);
+
+    // The whole work folder is a link to another folder.
+    const QString linkedTemp = dir.path() + QStringLiteral("/LinkedTemp");
+    ASSERT_TRUE(QFile::link(outside, linkedTemp));
+    EXPECT_TRUE(emptyTempFolder(linkedTemp));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/secret.txt")));
+    EXPECT_EQ(modes(), before);
+}
+
 TEST_F(TempWalk, MissingFolderStaysMissing)
 {
     EXPECT_TRUE(emptyTempFolder(root()));

@@ -112,7 +112,7 @@ TEST_F(FullScreenTest, PlaySpeaksTheForeignRecordingWithTheScreensMuteAndSlider)
     fullScreen();
     presenter.pressPlay();
     ASSERT_FALSE(sound.played.isEmpty());
-    const FakeSoundPlay::Played &p = sound.played.last();
+    const TimedSoundPlay::Played &p = sound.played.last();
     EXPECT_EQ(p.player, 3);
     EXPECT_EQ(p.sound, QByteArray("zv:w1"));
     EXPECT_EQ(p.volume, 0);

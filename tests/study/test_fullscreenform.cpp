@@ -1,6 +1,6 @@
-#include "shell/appcontext.h"
-#include "shell/fonts.h"
-#include "shell/navigation.h"
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/modulekind.h"
 #include "study/fullscreenform.h"
 
 #include <QAction>

@@ -93,7 +93,7 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
     std::unique_ptr<MiniWord> mini;
 };
 

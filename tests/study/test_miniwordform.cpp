@@ -1,6 +1,7 @@
+#include "base/balloonhint.h"
 #include "coursedata/schema.h"
+#include "recordingballoons.h"
 #include "settings/settingskeys.h"
-#include "shell/balloonhint.h"
 #include "shell/mainform.h"
 #include "shell/navbar.h"
 #include "study/fullscreen.h"
@@ -13,23 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingBalloons : public Balloons
-{
-public:
-    void showAt(QWidget *anchor, QPoint spot, const QString &title, const QString &text, Placement) override
-    {
-        shown << QStringLiteral("%1 %2,%3 %4 %5")
-                     .arg(anchor ? anchor->objectName() : QString())
-                     .arg(spot.x())
-                     .arg(spot.y())
-                     .arg(title, text);
-    }
-    void hideBalloon() override { ++hidden; }
-
-    QStringList shown;
-    int hidden = 0;
-};
 
 // A hosted word module whose hands-free cycle the shell can stop through its presenter side.
 class StubSource : public PresenterSource
@@ -101,7 +85,7 @@ private:
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
-    std::unique_ptr<FakeSoundPlay> m_sound;
+    std::unique_ptr<TimedSoundPlay> m_sound;
     RecordingBalloons m_balloons;
     std::unique_ptr<TMainForm> m_form;
 };
@@ -111,7 +95,7 @@ void TestMiniWordForm::init()
     m_program = std::make_unique<TestProgram>();
     m_program->settings.write(Keys::SystemSet::FirstRun, false);
     m_book = std::make_unique<TestWordBook>(*m_program);
-    m_sound = std::make_unique<FakeSoundPlay>(m_program->clock);
+    m_sound = std::make_unique<TimedSoundPlay>(m_program->clock);
     m_program->context.soundPlay = m_sound.get();
     m_program->settings.writeString(QStringLiteral("MiniWord"), QStringLiteral("LessonName"),
                                     QStringLiteral("L1"));
@@ -239,8 +223,11 @@ void TestMiniWordForm::clicksOpenTheMenuTheGripDragsAndTheHintPointsAtThePanel()
     openMiniFromTheNavigation();
     TMiniForm *mini = m_form->miniForm();
     m_program->clock.advance(2000);
-    const QString spot = QStringLiteral("%1,%2").arg(qRound(mini->Panel->width() * 5 / 7.0)).arg(23);
-    QCOMPARE(m_balloons.shown.last(), QStringLiteral("MiniPanel %1 提示： 点击这里，有选择菜单！").arg(spot));
+    const RecordingBalloons::Shown &hint = m_balloons.shown.last();
+    QCOMPARE(hint.anchor->objectName(), QStringLiteral("MiniPanel"));
+    QCOMPARE(hint.spot, QPoint(qRound(mini->Panel->width() * 5 / 7.0), 23));
+    QCOMPARE(hint.title, QStringLiteral("提示："));
+    QCOMPARE(hint.text, QStringLiteral("点击这里，有选择菜单！"));
 
     const int hiddenBefore = m_balloons.hidden;
     QTest::mouseClick(mini->MeaningLabel, Qt::LeftButton);

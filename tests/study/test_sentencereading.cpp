@@ -114,7 +114,7 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -333,10 +333,10 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
     program.clock.advance(1500);
 
     QStringList boxes;
-    screen->setOkCancelBox([&](const QString &title, const QString &text) {
+    program.messenger.confirmBox = [&](const QString &title, const QString &text) {
         boxes << title + u'|' + text;
         return false;
-    });
+    };
     screen->setInput(QStringLiteral("Ciao, come stai?"));
     screen->inputEnter();
     EXPECT_EQ(boxes,

@@ -164,7 +164,7 @@ TEST_P(MutedCycle, KeepsTheTimingAtItsVolumeWithTheSlidersTempo)
     screen->pressPlay();
     EXPECT_EQ(run(8000), (Timeline{{1, "zv:a"}, {2501, "zv:a"}, {5001, "zh:a"}, {7502, "zv:b"}}));
     ASSERT_FALSE(sound.played.isEmpty());
-    for (const FakeSoundPlay::Played &p : sound.played) {
+    for (const TimedSoundPlay::Played &p : sound.played) {
         EXPECT_EQ(p.volume, mute ? 0 : 100);
         EXPECT_EQ(p.tempo, 20.0);
     }

@@ -1,9 +1,15 @@
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "shell/messenger.h"
+#include "study/unfinishedstore.h"
 #include "wordmemorisingfixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -184,6 +190,53 @@ TEST_F(UnfinishedWords, TheStoreFileIsMadeWhenMissing)
     EXPECT_TRUE(book.databases.tableExists(DbName::UnFinishedDB, QStringLiteral("UnFinishedWord1")));
 }
 
+// When the words cannot be saved, the next start offers nothing: neither the words of an
+// earlier save nor a count that belongs to them. The learner is told.
+TEST_F(UnfinishedWords, AFailedSaveOffersNoOldWords)
+{
+    const QString file = program.folder() + QStringLiteral("data/TempDB.dat");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> breakStore;
+    } cases[] = {
+        {"damaged store file",
+         [&] {
+             book.databases.disconnect(DbName::UnFinishedDB);
+             program.writeFile(QStringLiteral("data/TempDB.dat"), QByteArray(4096, 'x'));
+         }},
+        {"no working table",
+         [&] {
+             ASSERT_TRUE(book.databases.dropTable(Databases::memoryName(), QStringLiteral("WordTemp")).ok());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        book.databases.disconnect(DbName::UnFinishedDB);
+        QFile::remove(file);
+        wordByWordWithLeft(7)->release();
+        ASSERT_EQ(read("FinishProgress"), 1);
+        ASSERT_TRUE(book.databases.tableExists(DbName::UnFinishedDB, QStringLiteral("UnFinishedWord1")));
+
+        auto screen = wordByWordWithLeft(5);
+        program.messenger.shown.clear();
+        c.breakStore();
+        screen->release();
+        EXPECT_EQ(read("FinishProgress"), 0);
+        EXPECT_EQ(read("ResidualRecordCount"), 0);
+        ASSERT_EQ(program.messenger.shown.size(), 1);
+        EXPECT_EQ(program.messenger.shown[0].text, UnfinishedStore::notSavedText());
+        EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Warning);
+
+        program.messenger.shown.clear();
+        program.messenger.answer = true;
+        auto next = open();
+        EXPECT_TRUE(questions().isEmpty());
+        EXPECT_EQ(next->workingSet().rowCount(), 30);
+        program.messenger.answer = false;
+    }
+}
+
 // Leaving a test mode whose working set is empty stores nothing and names the next mode.
 struct EmptyLeaveCase
 {
@@ -268,6 +321,40 @@ TEST(UnfinishedStoreQueue, WritesOneRowNumberPerLineAndReadsThemBack)
     EXPECT_EQ(store.readQueue(), (QList<int>{4, 1, 6, 2, 5, 3}));
     EXPECT_EQ(store.diskTable(), QStringLiteral("UnFinishedWord2"));
     EXPECT_EQ(store.section(), QStringLiteral("WordReview"));
+}
+
+// The queue file is replaced whole: whoever still holds the old one reads it complete, and a
+// queue that cannot be written leaves nothing offered.
+TEST(UnfinishedStoreQueue, IsReplacedWholeAndAFailedWriteStoresNothing)
+{
+    TestProgram program;
+    Databases db;
+    db.bind(DbName::UnFinishedDB, program.folder() + QStringLiteral("data/TempDB.dat"), {},
+            Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(
+        db.exec(Databases::memoryName(), QStringLiteral("create table WordTemp(ID INTEGER, DanCi TEXT);"
+                                                        "insert into WordTemp values(1,'a'),(2,'b'),(3,'c')"))
+            .ok());
+    UnfinishedStore store(&db, program.settings, UnfinishedStore::Screen::WordReview);
+    ASSERT_TRUE(store.leaveUnfinished(2, 3, std::nullopt, QStringLiteral("WordTemp"), QList<int>{3, 1, 2}));
+    EXPECT_EQ(store.finishProgress(), 1);
+
+    QFile held(UnfinishedStore::queueFile());
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(store.leaveUnfinished(2, 2, std::nullopt, QStringLiteral("WordTemp"), QList<int>{2, 1}));
+    EXPECT_EQ(held.readAll(), QByteArray("3\r\n1\r\n2\r\n"));
+    EXPECT_EQ(store.readQueue(), (QList<int>{2, 1}));
+    EXPECT_EQ(store.residualCount(), 2);
+    EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("TempDB.dat"), QStringLiteral("WZStrList.dat")}));
+
+    // The queue's name is taken by a folder: the table alone is no resumable quiz.
+    ASSERT_TRUE(QFile::remove(UnfinishedStore::queueFile()));
+    ASSERT_TRUE(QDir().mkpath(UnfinishedStore::queueFile()));
+    EXPECT_FALSE(store.leaveUnfinished(2, 1, std::nullopt, QStringLiteral("WordTemp"), QList<int>{1}));
+    EXPECT_EQ(store.finishProgress(), 0);
+    EXPECT_EQ(store.questionFor(2), UnfinishedStore::Question::None);
+    EXPECT_EQ(store.questionFor(1), UnfinishedStore::Question::None);
 }
 
 } // namespace

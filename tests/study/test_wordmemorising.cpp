@@ -1,6 +1,6 @@
+#include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "shell/messenger.h"
 #include "wordmemorisingfixture.h"
 
 #include <QSignalSpy>
@@ -19,13 +19,13 @@ struct OkCancel
     QStringList countersShown; // "完成:" of both test pages while the box shows
     bool answer = true;
 
-    void attach(WordMemorising &screen)
+    void attach(RecordingMessenger &messenger, WordMemorising &screen)
     {
-        screen.setOkCancelBox([this, &screen](const QString &title, const QString &text) {
+        messenger.confirmBox = [this, &screen](const QString &title, const QString &text) {
             texts << title + u'|' + text;
             countersShown << screen.view().wordByWord.done + u' ' + screen.view().spelling.done;
             return answer;
-        });
+        };
     }
 };
 
@@ -253,7 +253,7 @@ TEST_F(WordMemorisingTest, OnlyCorrectOnTheLastWordFinishesWordByWord)
         OkCancel box;
         box.answer = ok;
         auto screen = openIn(3, 2);
-        box.attach(*screen);
+        box.attach(program.messenger, *screen);
         screen->pressRemember();
         screen->pressCorrect();
         // A wrong answer on the last word only sends it behind itself.
@@ -276,7 +276,7 @@ TEST_F(WordMemorisingTest, OnlyCorrectOnTheLastWordFinishesWordByWord)
     }
 }
 
-TEST_F(WordMemorisingTest, WithoutItsOwnBoxTheFinishAsksThroughTheMessenger)
+TEST_F(WordMemorisingTest, TheFinishAsksThroughTheMessengersOkCancelBox)
 {
     program.messenger.answer = false;
     auto screen = openIn(3, 1);
@@ -380,7 +380,7 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
         OkCancel box;
         box.answer = ok;
         auto screen = openIn(4, 1);
-        box.attach(*screen);
+        box.attach(program.messenger, *screen);
         QSignalSpy hint(screen.get(), &WordMemorising::lessonHintRequested);
         screen->setSpellingInput(QStringLiteral("wrong"));
         screen->spellingEnter();

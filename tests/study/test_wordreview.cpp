@@ -97,7 +97,7 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -456,10 +456,10 @@ TEST_F(WordReviewTest, RecallRemovesAKnownWordRequeuesAnUnknownOneAndFinishesOnT
     EXPECT_EQ(wordOf(*screen), QStringLiteral("w2"));
 
     QStringList boxes;
-    screen->setOkCancelBox([&](const QString &title, const QString &text) {
+    program.messenger.confirmBox = [&](const QString &title, const QString &text) {
         boxes << title + u'|' + text;
         return true;
-    });
+    };
     screen->clickWord();
     screen->clickMeaning();
     screen->pressCorrect();
@@ -580,10 +580,10 @@ TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         auto screen = openIn(3, 1);
         QStringList boxes;
-        screen->setOkCancelBox([&](const QString &, const QString &text) {
+        program.messenger.confirmBox = [&](const QString &, const QString &text) {
             boxes << text;
             return ok;
-        });
+        };
         QSignalSpy hint(screen.get(), &WordReview::lessonHintRequested);
         screen->setDictationInput(QStringLiteral("nope"));
         screen->dictationEnter();

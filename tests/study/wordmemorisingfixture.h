@@ -85,5 +85,5 @@ protected:
 
     TestProgram program;
     TestWordBook book;
-    FakeSoundPlay sound;
+    TimedSoundPlay sound;
 };

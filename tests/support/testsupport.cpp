@@ -17,10 +17,17 @@ bool RecordingMessenger::ask(const QString &title, const QString &text, Icon ico
     return answer;
 }
 
+bool RecordingMessenger::confirm(const QString &title, const QString &text, Icon icon)
+{
+    shown.append({title, text, icon, true});
+    return confirmBox ? confirmBox(title, text) : answer;
+}
+
 TestProgram::TestProgram()
     : settings(dir.path() + QStringLiteral("/Config.ini"))
     , context{settings, clock, messenger, state}
 {
+    context.random = [this] { return random.generate64(); };
     ProgramFolder::setPath(dir.path());
 }
 

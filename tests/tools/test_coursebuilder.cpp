@@ -5,8 +5,8 @@
 #include "coursedata/fieldcodec.h"
 #include "effectsounds.h"
 #include "inspector.h"
-#include "mp3codec.h"
 #include "speech.h"
+#include "speech/mp3codec.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -349,6 +349,20 @@ TEST_F(BuiltCourse, CatalogueFollowsTheFolderOrderAndListsTheLearnersBooks)
     EXPECT_EQ(lessons[1]["Book"].toString(), QStringLiteral("测试词汇"));
 }
 
+// The reviewed readings, phrase by phrase, for the learner's own Chinese.
+TEST_F(BuiltCourse, CatalogueHoldsThePhraseReadingsOfTheCourse)
+{
+    const QString menu = shared->file(QStringLiteral("data/m_Data.dat"));
+    QHash<QString, QString> readings;
+    for (const auto &row : rows(menu, QStringLiteral("select Phrase, Reading from TB_Reading")))
+        readings.insert(row["Phrase"].toString(), row["Reading"].toString());
+    EXPECT_EQ(readings.value(QStringLiteral("房子")), QStringLiteral("fang2 zi5"));
+    EXPECT_EQ(readings.value(QStringLiteral("家")), QStringLiteral("jia1"));
+    EXPECT_EQ(readings.value(QStringLiteral("我昨天看见他了")),
+              QStringLiteral("wo3 zuo2 tian1 kan4 jian4 ta1 le5"));
+    EXPECT_FALSE(readings.contains(QStringLiteral("住所"))) << "a note has no reading";
+}
+
 TEST_F(BuiltCourse, TextFieldsAreUpperCaseHexThatDecodesToTheSource)
 {
     const QRegularExpression upperHex(QStringLiteral("^(?:[0-9A-F]{16})+$"));
@@ -659,12 +673,13 @@ TEST_F(CourseRebuild, ChangedSourcesRewriteOnlyWhatDependsOnThem)
          2,
          {"data/Ita.mp3", "data/c_TEST.dat"}},
         {"a word's note only", kWordLesson1, "casa (f.)\t", "casa (femm.)\t", 0, {"data/c_TEST.dat"}},
+        // Its reading is one of the catalogue's phrase readings as well.
         {"a translation",
          kSentenceLesson,
          "我昨天看见他了。\two3 zuo2 tian1 kan4 jian4",
          "我昨天见到他了。\two3 zuo2 tian1 jian4 dao4",
          1,
-         {"data/j_TEST.dat"}},
+         {"data/j_TEST.dat", "data/m_Data.dat"}},
         {"a grammar document", kGrammarDocument, "阴性", "阴性名词", 0, {"data/GData.dat"}},
         {"a lesson name", kWordLesson2, {}, {}, 0, {"data/c_TEST.dat", "data/m_Data.dat"}},
         {"a book's file name",

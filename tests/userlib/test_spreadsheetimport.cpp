@@ -1,10 +1,12 @@
 #include "coursedata/catalogue.h"
+#include "settings/settingskeys.h"
 #include "userlib/spreadsheetimport.h"
 #include "userlib/userlibrary.h"
 
 #include "libraryfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -392,6 +394,71 @@ TEST(Import, AFailureHalfWayLeavesTheLibraryAsItWas)
     t.db.exec(QStringLiteral("DROP TRIGGER full"));
     ASSERT_TRUE(t.run(1, 3));
     EXPECT_EQ(t.sizes().value(QStringLiteral("Lessico第3组")), 1);
+}
+
+// The imported words are usable at once; their recordings are asked for before the learner
+// is told, and only when something was written.
+TEST(Import, OnlyAnImportThatWroteAsksForRecordingsAndBeforeTheMessage)
+{
+    Import t(BookKind::Word, SpreadsheetImport::Target::Unit);
+    ASSERT_TRUE(t.load(QStringLiteral("words31.xlsx")));
+    t.import.setSkipFirstRow(true);
+    QList<qsizetype> messagesWhenAsked;
+    t.db.context.learnerEntriesChanged = [&] { messagesWhenAsked << t.db.program.messenger.shown.size(); };
+    t.db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON TB_Word "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    t.db.program.messenger.shown.clear();
+    EXPECT_FALSE(t.run(1, 3));
+    EXPECT_TRUE(messagesWhenAsked.isEmpty());
+
+    t.db.exec(QStringLiteral("DROP TRIGGER full"));
+    t.db.program.messenger.shown.clear();
+    ASSERT_TRUE(t.run(1, 3));
+    EXPECT_EQ(messagesWhenAsked, QList<qsizetype>{0});
+    EXPECT_EQ(t.messages(), QStringList{QStringLiteral("单词批量已导入完成!")});
+}
+
+// Before anything is written the library is copied; when that copy cannot be made, the
+// learner decides whether to import without it.
+TEST(Import, TheLibraryIsBackedUpFirst)
+{
+    Import t(BookKind::Word, SpreadsheetImport::Target::Unit);
+    t.db.context.today = [] { return QDate(2026, 12, 13); };
+    ASSERT_TRUE(t.load(QStringLiteral("words31.xlsx")));
+    t.import.setSkipFirstRow(true);
+    const QStringList before = t.db.snapshot();
+    t.db.program.messenger.shown.clear();
+
+    ASSERT_TRUE(t.run(1, 3));
+    const QString copy = t.db.program.folder() + QStringLiteral("Backup/自动备份/20261213-01-import.dat");
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    {
+        Databases saved;
+        saved.bind(DbName::UserData, copy, "user-test");
+        Query q(saved, DbName::UserData, QStringLiteral("select count(*) as n from TB_Word"));
+        ASSERT_TRUE(q.open().ok() && q.next()) << qPrintable(q.status().text());
+        EXPECT_EQ(q.integer(QStringLiteral("n")), 0);
+    }
+    EXPECT_EQ(t.messages(), QStringList{QStringLiteral("单词批量已导入完成!")});
+
+    // The backup folder cannot be made: asked, and No imports nothing.
+    t.db.program.writeFile(QStringLiteral("not a folder"), "x");
+    t.db.program.settings.write(Keys::SystemSet::BackupPath,
+                                t.db.program.folder() + QStringLiteral("not a folder"));
+    const QStringList once = t.db.snapshot();
+    ASSERT_NE(once, before);
+    t.db.program.messenger.shown.clear();
+    t.db.program.messenger.answer = false;
+    EXPECT_FALSE(t.run(1, 3));
+    EXPECT_EQ(t.db.snapshot(), once);
+    ASSERT_EQ(t.db.program.messenger.shown.size(), 1);
+    EXPECT_TRUE(t.db.program.messenger.shown[0].question);
+    EXPECT_TRUE(
+        t.db.program.messenger.shown[0].text.startsWith(QStringLiteral("导入前没能自动备份用户资料")));
+
+    t.db.program.messenger.answer = true;
+    EXPECT_TRUE(t.run(1, 3));
+    EXPECT_NE(t.db.snapshot(), once);
 }
 
 TEST(Import, ShowingTheDialogAgainStartsEmpty)

@@ -1,5 +1,6 @@
-#include "shell/balloonhint.h"
-#include "shell/moduleframe.h"
+#include "base/balloonhint.h"
+#include "host/moduleframe.h"
+#include "recordingballoons.h"
 #include "userlib/importforms.h"
 #include "userlib/librarygrid.h"
 #include "userlib/usersentenceframe.h"
@@ -20,22 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingBalloons : public Balloons
-{
-public:
-    struct Shown
-    {
-        QWidget *anchor;
-        QString text;
-    };
-    void showAt(QWidget *anchor, QPoint, const QString &, const QString &text, Placement) override
-    {
-        shown.append({anchor, text});
-    }
-    void hideBalloon() override {}
-    QList<Shown> shown;
-};
 
 QString fixture(const char *name)
 {

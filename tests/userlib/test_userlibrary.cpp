@@ -469,6 +469,26 @@ TEST_P(Library, EntriesAreStoredEncipheredAndShownDecoded)
                   QStringList{QStringLiteral("用户句子|A|A第1组")});
 }
 
+TEST_P(Library, OpeningAndEverySavedEntryAskForTheMissingRecordings)
+{
+    int asked = 0;
+    db.context.learnerEntriesChanged = [&asked] { ++asked; };
+    start();
+    EXPECT_EQ(asked, 1); // entries of an older library
+    addUnit(QStringLiteral("A"));
+    lib.add();
+    ASSERT_TRUE(lib.save({QStringLiteral("casa"), {}, QStringLiteral("房子")}));
+    EXPECT_EQ(asked, 2);
+    lib.selectRow(0);
+    lib.change();
+    ASSERT_TRUE(lib.save({QStringLiteral("casetta"), {}, QStringLiteral("小房子")}));
+    EXPECT_EQ(asked, 3);
+    lib.add();
+    lib.cancel();
+    EXPECT_FALSE(lib.save({QStringLiteral("x"), {}, QStringLiteral("y")})); // nothing open
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_P(Library, SavingWantsTheTextAndTheMeaningAndWarnsOfADuplicate)
 {
     start();

@@ -2,6 +2,9 @@
 #include "mp3makerfixture.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
+#include "speech/phrasetable.h"
+#include "speech/speechservice.h"
+#include "userlib/userrecordings.h"
 #include "voice/lrcfile.h"
 #include "voice/mp3maker.h"
 #include "voice/mp3makerparams.h"
@@ -80,6 +83,42 @@ TEST(Mp3MakerLyrics, StampsWrapAtTheHourAndBothEncodingsKeepTheText)
     QStringDecoder gb("GB18030");
     ASSERT_TRUE(gb.isValid());
     EXPECT_EQ(QString(gb.decode(ansi)), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// "打开文件夹": a file manager that takes the folder needs no box; where none is registered the
+// learner learns where the folder is and may copy the path.
+TEST(Mp3MakerFiles, OpeningTheFolderWithoutAFileManagerSaysWhereItIs)
+{
+    struct Case
+    {
+        bool opens;
+        bool learnerCopies;
+        int boxes;
+        bool copied;
+    };
+    const Case cases[] = {{true, true, 0, false}, {false, true, 1, true}, {false, false, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opens << c.learnerCopies);
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/新建文件夹1");
+        RecordingMessenger messenger;
+        messenger.answer = c.learnerCopies;
+        QString opened;
+        QString clipboard;
+        OutputFolder::open(
+            folder,
+            [&](const QString &f) {
+                opened = f;
+                return c.opens;
+            },
+            messenger, [&](const QString &path) { clipboard = path; });
+        EXPECT_EQ(opened, folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << "a missing folder is made before it is shown";
+        ASSERT_EQ(messenger.shown.size(), c.boxes);
+        if (c.boxes)
+            EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(folder)));
+        EXPECT_EQ(clipboard, c.copied ? QDir::toNativeSeparators(folder) : QString());
+    }
 }
 
 TEST(Mp3MakerFiles, NamesFromTheCourseStayInsideTheOutputFolder)
@@ -292,6 +331,8 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(stoppedAt));
     EXPECT_EQ(lines.at(lines.size() - 4), Lrc::timedLine(1000 + 3000, t("perché")));
+    EXPECT_TRUE(maker->madeText().contains(QDir::toNativeSeparators(outFile())))
+        << "a stopped run still made a file";
 }
 
 TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
@@ -353,6 +394,74 @@ TEST_F(Mp3MakerTest, ReadyClipsGoInAtOnceAndAMissingOneWaitsTheConversionDelay)
     EXPECT_EQ(segmentKinds(soundSegments(decode(outFile()))), QStringLiteral("FCCFC"));
 }
 
+// Entries whose recordings the program made itself (the learner's own words): one stretch of
+// speech per clip, so 2 × N in the file for N entries, each clip followed by its pause.
+TEST_F(Mp3MakerTest, EntriesWithMadeRecordingsGiveTwoStretchesOfSpeechEach)
+{
+    const char *entries[][2] = {
+        {"la casa (f.)", "房子"}, {"il libro", "书"}, {"Dov'è la banca?", "银行在哪里？"}};
+    auto maker = loaded();
+    ASSERT_EQ(maker->items().count(), 3);
+    PhraseTable phrases;
+    phrases.add(QStringLiteral("银行"), QStringLiteral("yin2 hang2"));
+    for (int i = 0; i < 3; ++i) {
+        EntryRecordings made;
+        SpeechService::instance().run([&] {
+            made = makeEntryRecordings(QString::fromUtf8(entries[i][0]), QString::fromUtf8(entries[i][1]),
+                                       phrases);
+        });
+        ASSERT_TRUE(made.ok()) << qPrintable(made.error);
+        Query q(fixture.course.databases, DbName::Memory,
+                QStringLiteral("update WordTextTemp set Sound_Zv=:zv, Sound_Chi=:chi where ID=:id"));
+        q.bind(QStringLiteral(":zv"), made.italian)
+            .bind(QStringLiteral(":chi"), made.chinese)
+            .bind(QStringLiteral(":id"), maker->items().at(i).id);
+        ASSERT_TRUE(q.exec().ok());
+    }
+    maker->startStopClicked();
+    runToEnd(*maker);
+    EXPECT_TRUE(program().messenger.shown.isEmpty());
+    // Speech pauses inside a clip are short; the maker's pause between clips is a second.
+    std::vector<Segment> stretches;
+    for (const Segment &s : soundSegments(decode(outFile()))) {
+        if (!stretches.empty() && s.startMs - stretches.back().endMs < 500)
+            stretches.back().endMs = s.endMs;
+        else
+            stretches.push_back(s);
+    }
+    EXPECT_EQ(stretches.size(), 2u * 3u);
+}
+
+// Entries without recordings (the learner's own, before they are made) give no file of
+// pauses: nothing is written, and the learner is told why.
+TEST_F(Mp3MakerTest, AnAllSilentLessonIsRefusedAndLeavesNoFileBehind)
+{
+    const struct
+    {
+        const char *what;
+        const char *update;
+        bool speakChinese;
+    } cases[] = {
+        {"no recordings at all", "update WordTextTemp set Sound_Zv=NULL, Sound_Chi=x''", true},
+        {"only Chinese ones, and Chinese is not spoken", "update WordTextTemp set Sound_Zv=NULL", false},
+    };
+    for (const auto &c : cases) {
+        program().messenger.shown.clear();
+        program().settings.write(VO::SpeakChinese, c.speakChinese);
+        auto maker = loaded();
+        ASSERT_TRUE(fixture.course.databases.exec(DbName::Memory, QString::fromUtf8(c.update)).ok());
+        maker->startStopClicked();
+        runToEnd(*maker);
+        EXPECT_FALSE(QFileInfo::exists(outFile())) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(lrcFile())) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(outFile()).absolutePath())) << c.what;
+        ASSERT_EQ(program().messenger.shown.size(), 1) << c.what;
+        EXPECT_EQ(program().messenger.shown[0].text, t("本课的单词还没有发音，没有生成MP3文件。")) << c.what;
+        EXPECT_TRUE(maker->madeText().isEmpty()) << c.what;
+        EXPECT_FALSE(program().state.autoSpeak) << c.what;
+    }
+}
+
 TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
 {
     QDir().mkpath(QFileInfo(outFile()).absolutePath());
@@ -369,6 +478,7 @@ TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
     EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400, 50);
     EXPECT_LT(QFileInfo(outFile()).size(), 400000);
     EXPECT_EQ(segmentKinds(soundSegments(pcm)), QStringLiteral("FFF"));
+    EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(outFile()));
 }
 
 TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
@@ -385,6 +495,7 @@ TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
     EXPECT_EQ(maker->gauge(), 0);
     EXPECT_FALSE(QFileInfo::exists(lrcFile()));
     EXPECT_FALSE(program().state.autoSpeak);
+    EXPECT_TRUE(maker->madeText().isEmpty()) << "no line claims a file that was not made";
 }
 
 TEST_F(Mp3MakerTest, MissingSilenceFilesGiveNoGapsAndNoMessage)

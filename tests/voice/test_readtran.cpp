@@ -1,7 +1,7 @@
 #include "audio/decoder.h"
+#include "base/modulekind.h"
 #include "fakesoundplay.h"
 #include "settings/inifile.h"
-#include "shell/navigation.h"
 #include "testsupport.h"
 #include "translatorfakeserver.h"
 #include "voice/readtran.h"
@@ -30,6 +30,7 @@ class ReadTranTest : public ::testing::Test
 protected:
     ReadTranTest()
     {
+        ReadTran::newRun();
         QDir(program.folder()).mkpath(QStringLiteral("Temp"));
         program.context.soundPlay = &play;
         program.state.moduleKind = int(ModuleKind::ReadTranslate);
@@ -111,6 +112,31 @@ TEST_F(ReadTranTest, AServiceThatCannotBeReachedIsReportedAtStart)
     EXPECT_FALSE(logic->isConnected());
 }
 
+// The box comes once per run; opening the screen again says it only in the quiet line, and a
+// service that answers later clears the line.
+TEST_F(ReadTranTest, TheUnreachableServiceIsABoxOncePerRunThenALine)
+{
+    server.mode = TranslatorFakeServer::Mode::CloseAtOnce;
+    for (int visit = 0; visit < 3; ++visit) {
+        auto logic = started();
+        EXPECT_TRUE(logic->notice().isEmpty()) << visit;
+        program.clock.advance(ReadTran::kCheckDelayMs);
+        ASSERT_TRUE(until([&] { return !logic->notice().isEmpty(); })) << visit;
+        EXPECT_TRUE(logic->notice().startsWith(ReadTran::noConnectionText())) << visit;
+        EXPECT_TRUE(logic->notice().contains(server.address())) << visit;
+        EXPECT_EQ(program.messenger.shown.size(), 1) << visit;
+    }
+
+    server.mode = TranslatorFakeServer::Mode::Answer;
+    server.answer = TranslatorFakeServer::response(200, "application/json",
+                                                   t("{\"translatedText\":\"早上好\"}").toUtf8());
+    auto logic = started();
+    program.clock.advance(ReadTran::kCheckDelayMs);
+    ASSERT_TRUE(until([&] { return logic->isConnected(); }));
+    EXPECT_TRUE(logic->notice().isEmpty());
+    EXPECT_EQ(program.messenger.shown.size(), 1);
+}
+
 TEST_F(ReadTranTest, TheMouseSelectionIsKeptOnlyWhenAskedFor)
 {
     auto logic = started();
@@ -151,6 +177,8 @@ TEST_F(ReadTranTest, ReadingAloudBecomesAnMp3WhenAsked)
         const QString mp3 = program.folder() +
                             (convert ? QStringLiteral("out/reading.mp3") : QStringLiteral("out/never.mp3"));
         EXPECT_EQ(QFileInfo::exists(mp3), convert);
+        EXPECT_EQ(logic->notice(),
+                  convert ? t("MP3文件已生成：") + QDir::toNativeSeparators(mp3) : QString());
         if (convert) {
             const DecodedSound out = AudioDecoder::decodeFile(mp3);
             ASSERT_TRUE(out.ok());

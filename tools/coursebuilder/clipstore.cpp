@@ -1,7 +1,7 @@
 #include "clipstore.h"
 
-#include "mp3codec.h"
 #include "speech.h"
+#include "speech/mp3codec.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

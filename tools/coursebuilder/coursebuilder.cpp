@@ -9,10 +9,11 @@
 #include "coursedata/textformat.h"
 #include "coursesource.h"
 #include "effectsounds.h"
-#include "mp3codec.h"
 #include "settings/programfolder.h"
 #include "speech.h"
 #include "speech/italianphonemes.h"
+#include "speech/mp3codec.h"
+#include "speech/phrasetable.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -365,9 +366,29 @@ void Builder::planCatalogue()
         }
         fingerprint.add(QStringLiteral("--"));
     }
+    // The phrases of every reviewed reading, in course order (the first reading of a phrase
+    // stays), for the learner's own words and sentences.
+    PhraseTable phrases;
+    for (const CourseBook &book : std::as_const(m_course.wordBooks))
+        for (const CourseUnit &unit : book.units)
+            for (const CourseLesson &lesson : unit.lessons)
+                for (const WordItem &item : lesson.words)
+                    phrases.addReading(item.meaning, item.reading);
+    for (const CourseBook &book : std::as_const(m_course.sentenceBooks))
+        for (const CourseUnit &unit : book.units)
+            for (const CourseLesson &lesson : unit.lessons)
+                for (const SentenceItem &item : lesson.sentences)
+                    phrases.addReading(item.translation, item.reading);
+    QStringList phraseList = phrases.phrases().keys();
+    phraseList.sort();
+    for (const QString &phrase : std::as_const(phraseList))
+        fingerprint.add(phrase).add(phrases.phrases().value(phrase));
     output.hash = fingerprint.result();
-    output.make = [this](const QString &path, QString *error) {
+    output.make = [this, phrases, phraseList](const QString &path, QString *error) {
         DatabaseWriter db(path, m_password, Schema::Store::Menu);
+        for (const QString &phrase : phraseList)
+            db.insert(QStringLiteral("insert into TB_Reading(Phrase, Reading) values(:1, :2)"),
+                      {phrase, phrases.phrases().value(phrase)});
         const auto fill = [&db](const QList<CourseBook> &books, const QString &prefix,
                                 const QString &userBook) {
             int bookId = 0;

@@ -1,6 +1,7 @@
 #include "speech.h"
 
 #include "clipstore.h"
+#include "speech/spokenclip.h"
 
 #include <cerrno>
 #include <iostream>
@@ -12,44 +13,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-constexpr int kSilenceThreshold = 300; // about -40 dBFS
-constexpr double kLeadSeconds = 0.05;
-constexpr double kTailSeconds = 0.15;
-constexpr double kTargetPeak = 0.89 * 32767; // -1 dBFS
-constexpr double kMaxGain = 4.0;
-
-void trimAndLevel(Pcm &pcm)
-{
-    auto &s = pcm.samples;
-    qsizetype first = 0;
-    while (first < s.size() && std::abs(int(s[first])) < kSilenceThreshold)
-        ++first;
-    if (first == s.size()) {
-        s.clear();
-        return;
-    }
-    qsizetype last = s.size() - 1;
-    while (last > first && std::abs(int(s[last])) < kSilenceThreshold)
-        --last;
-    const qsizetype lead = qsizetype(kLeadSeconds * pcm.sampleRate);
-    const qsizetype tail = qsizetype(kTailSeconds * pcm.sampleRate);
-    const qsizetype from = std::max<qsizetype>(0, first - lead);
-    const qsizetype to = std::min<qsizetype>(s.size(), last + 1 + tail);
-    QVector<qint16> kept(s.constBegin() + from, s.constBegin() + to);
-
-    int peak = 1;
-    for (qint16 v : kept)
-        peak = std::max(peak, std::abs(int(v)));
-    const double gain = std::min(kMaxGain, kTargetPeak / peak);
-    for (qint16 &v : kept)
-        v = qint16(std::clamp(std::lround(v * gain), -32768L, 32767L));
-    s = std::move(kept);
-}
-
-} // namespace
-
 namespace Speech {
 
 QString version()
@@ -59,12 +22,7 @@ QString version()
 
 QString processingDescription()
 {
-    return QStringLiteral("trim %1/%2/%3 peak %4 gain<=%5")
-        .arg(kSilenceThreshold)
-        .arg(kLeadSeconds)
-        .arg(kTailSeconds)
-        .arg(kTargetPeak)
-        .arg(kMaxGain);
+    return SpokenClip::processingDescription();
 }
 
 Pcm speak(const QString &input, const QString &voice, QString *error)
@@ -78,16 +36,13 @@ Pcm speak(const QString &input, const QString &voice, QString *error)
     Pcm pcm;
     pcm.sampleRate = speech.sampleRate;
     pcm.samples = speech.samples;
-    trimAndLevel(pcm);
+    SpokenClip::trimAndLevel(pcm);
     return pcm;
 }
 
 QByteArray levelAndEncode(Pcm pcm, QString *error)
 {
-    trimAndLevel(pcm);
-    if (pcm.samples.isEmpty())
-        pcm.samples.fill(0, pcm.sampleRate * 3 / 10);
-    return encodeMp3(pcm, error);
+    return SpokenClip::levelAndEncode(std::move(pcm), error);
 }
 
 QByteArray clipMp3(const QString &input, const QString &voice, QString *error)
@@ -205,7 +160,22 @@ int serveWorker()
             loaded = fields[0];
         if (error.isEmpty()) {
             std::cout.flush();
-            const Synthesizer::Speech speech = speakInChild(fields[1], fields[0]);
+            // Now and then a child hands back no sound at all, a different clip each build.
+            // A silent clip must never reach the course: speak it again, and fail the build
+            // if it stays silent.
+            Synthesizer::Speech speech;
+            for (int attempt = 0; attempt < SpokenClip::kSpeakAttempts; ++attempt) {
+                speech = speakInChild(fields[1], fields[0]);
+                if (!speech.error.isEmpty() || SpokenClip::isAudible(speech.samples))
+                    break;
+                // The state the children start from is what went wrong: read the voice again.
+                std::cerr << "zvcourse: silent clip, speaking it again: " << fields[1].toStdString() << '\n';
+                Synthesizer::reload(fields[0], &speech.error);
+                if (!speech.error.isEmpty())
+                    break;
+            }
+            if (speech.error.isEmpty() && !SpokenClip::isAudible(speech.samples))
+                speech.error = QStringLiteral("the synthesizer said nothing for \"%1\"").arg(fields[1]);
             error = speech.error;
             if (error.isEmpty()) {
                 Pcm pcm;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mp3codec.h"
+#include "speech/mp3codec.h"
 
 #include "speech/synthesizer.h"
 

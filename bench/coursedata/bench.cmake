@@ -1,1 +1,0 @@
-zv_bench(bench_cipher ${CMAKE_CURRENT_SOURCE_DIR}/coursedata/bench_cipher.cpp)

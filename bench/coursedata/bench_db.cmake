@@ -1,1 +1,0 @@
-zv_bench(bench_database ${CMAKE_CURRENT_LIST_DIR}/bench_database.cpp)

@@ -1,1 +1,0 @@
-zv_bench(bench_fsrsfit ${CMAKE_CURRENT_LIST_DIR}/bench_fsrsfit.cpp)

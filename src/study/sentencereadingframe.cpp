@@ -1,0 +1,207 @@
+#include "sentencereadingframe.h"
+
+#include "studywidgets.h"
+
+#include "base/fonts.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace StudyWidgets;
+
+// Sentences wrap.
+QLabel *textLabel(QWidget *parent, const QFont &font)
+{
+    QLabel *l = label(parent, font);
+    l->setWordWrap(true);
+    return l;
+}
+
+const char *const kModeIcons[] = {"mode_sentences", "mode_input"};
+
+} // namespace
+
+TTextFrame01::TTextFrame01(ModuleContext &context, QWidget *parent)
+    : StudyFrame(ModuleKind::SentenceReading, context, new SentenceReading(context.app), BookKind::Sentence,
+                 parent)
+    , m_logic(static_cast<SentenceReading *>(studyModule()))
+{
+    buildFrame({buildBrowsePage(), buildInputPage()}, SentenceReading::modeCaptions(), ModeButtons, true);
+    SentenceReading *m = m_logic;
+
+    connect(StopButton, &QPushButton::clicked, m, &SentenceReading::pressStop);
+    connect(PriorButton, &QPushButton::clicked, m, &SentenceReading::pressPrevious);
+    connect(NextButton, &QPushButton::clicked, m, &SentenceReading::pressNext);
+    connect(PlayButton, &QPushButton::clicked, m, &SentenceReading::pressPlay);
+    connect(FullScreenButton, &QPushButton::clicked, m, &SentenceReading::pressFullScreen);
+
+    connect(InputEdit, &QLineEdit::textEdited, m, &SentenceReading::setInput);
+    connect(InputEdit, &QLineEdit::returnPressed, m, &SentenceReading::inputEnter);
+    connect(SpeakButton, &QPushButton::clicked, m, &SentenceReading::pressSpeak);
+    for (int i = 0; i < 3; ++i)
+        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_logic->chooseVariant(i + 1); });
+
+    connect(m, &SentenceReading::changed, this, &TTextFrame01::render);
+    connect(m, &SentenceReading::focusRequested, this, &TTextFrame01::focus);
+
+    applySkin();
+    render();
+}
+
+TTextFrame01::~TTextFrame01() = default;
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+QWidget *TTextFrame01::buildBrowsePage()
+{
+    auto *page = new QWidget(this);
+    QVBoxLayout *column = pageColumn(page);
+
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("TextCard"));
+    TextPanel = card;
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(18, 12, 18, 12);
+    rows->setSpacing(8);
+    SentenceLabel = textLabel(card, Fonts::foreign(30, true));
+    SentenceLabel->setObjectName(QStringLiteral("BigSentence"));
+    TranslationLabel = textLabel(card, Fonts::chinese(22));
+    TranslationLabel->setObjectName(QStringLiteral("Translation"));
+    for (QWidget *w : std::initializer_list<QWidget *>{SentenceLabel, TranslationLabel, card}) {
+        w->setToolTip(QStringLiteral("双击全屏模式"));
+        w->installEventFilter(this);
+    }
+    rows->addWidget(SentenceLabel, 3);
+    rows->addWidget(TranslationLabel, 2);
+    card->setMinimumHeight(170);
+    column->addWidget(card, 0);
+
+    column->addLayout(buildBrowseBar(page));
+
+    SentenceGrid = makeGrid(page, QStringLiteral("SentenceGrid"), {Fonts::foreign(16), Fonts::chinese(15)});
+    column->addWidget(SentenceGrid, 1);
+    return page;
+}
+
+QWidget *TTextFrame01::buildInputPage()
+{
+    auto *page = new QWidget(this);
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(
+        testHeader(page, {QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")},
+                   Variants, SpeakButton, DoneLabel, TotalLabel));
+
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("TextCard"));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(18, 12, 18, 12);
+    rows->setSpacing(8);
+    InputSentenceLabel = textLabel(card, Fonts::foreign(30, true));
+    InputSentenceLabel->setObjectName(QStringLiteral("BigSentence"));
+    InputTranslationLabel = textLabel(card, Fonts::chinese(22));
+    InputTranslationLabel->setObjectName(QStringLiteral("Translation"));
+    rows->addWidget(InputSentenceLabel, 3);
+    rows->addWidget(InputTranslationLabel, 2);
+    column->addWidget(card, 1);
+
+    auto *input = new QHBoxLayout;
+    input->setSpacing(10);
+    InputEdit = new QLineEdit(page);
+    InputEdit->setObjectName(QStringLiteral("AnswerEdit"));
+    InputEdit->setFont(Fonts::foreign(22));
+    InputEdit->setMinimumHeight(44);
+    InputEdit->setPlaceholderText(QStringLiteral("在这里输入听到的句子，按回车键确认"));
+    input->addSpacing(30);
+    input->addWidget(InputEdit, 1);
+    ResultImage = new QLabel(page);
+    ResultImage->setFixedSize(44, 44);
+    ResultImage->setAlignment(Qt::AlignCenter);
+    input->addWidget(ResultImage);
+    input->addSpacing(30);
+    column->addLayout(input);
+    column->addWidget(hintText(page, QStringLiteral("大小写和标点符号都要一致")));
+    column->addSpacing(6);
+    return page;
+}
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+void TTextFrame01::applySkin()
+{
+    applySkinRules(QStringLiteral(R"(
+QFrame#TextCard { border: 1px solid %3; border-radius: 8px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %7); }
+QLabel#BigSentence { color: %6; }
+QLabel#Translation { color: %8; }
+)"));
+}
+
+bool TTextFrame01::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == SentenceLabel || watched == TranslationLabel || watched == TextPanel) &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        m_logic->pressFullScreen();
+        return true;
+    }
+    return StudyFrame::eventFilter(watched, event);
+}
+
+void TTextFrame01::focus(SentenceReading::Focus focus)
+{
+    if (!isVisible())
+        return;
+    switch (focus) {
+    case SentenceReading::Focus::Grid:
+        SentenceGrid->setFocus();
+        break;
+    case SentenceReading::Focus::Input:
+        InputEdit->setFocus();
+        break;
+    case SentenceReading::Focus::Presenter:
+        // The presenter takes the focus itself when it shows.
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing what the logic says
+
+void TTextFrame01::render()
+{
+    const SentenceReading::View &v = m_logic->view();
+    const bool wasRendering = std::exchange(m_rendering, true);
+
+    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
+
+    SentenceLabel->setText(v.sentence);
+    TranslationLabel->setText(v.translation);
+    renderBrowse();
+
+    const SentenceReading::InputView &in = v.input;
+    {
+        const QSignalBlocker b0(Variants[0]), b1(Variants[1]), b2(Variants[2]);
+        Variants[std::clamp(in.variant, 1, 3) - 1]->setChecked(true);
+    }
+    InputSentenceLabel->setText(in.showSentence ? in.sentence : QString());
+    InputTranslationLabel->setText(in.showTranslation ? in.translation : QString());
+    DoneLabel->setText(in.done);
+    TotalLabel->setText(in.total);
+    if (InputEdit->text() != in.input)
+        InputEdit->setText(in.input);
+    showResult(ResultImage, in.result, 40);
+
+    m_rendering = wasRendering;
+}

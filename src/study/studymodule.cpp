@@ -1,0 +1,409 @@
+#include "studymodule.h"
+
+#include "audio/effects.h"
+#include "audio/playback.h"
+#include "base/appcontext.h"
+#include "base/messenger.h"
+#include "coursedata/catalogue.h"
+#include "settings/inifile.h"
+#include "studyanswers.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLoadMs = 200;
+constexpr int kHintMs = 2000;
+constexpr int kStudyPlayer = 3;
+
+} // namespace
+
+StudyModule::StudyModule(AppContext &context, const StudySpec &spec, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_spec(spec)
+    , m_ownDatabases(context.databases ? nullptr : std::make_unique<Databases>())
+    , m_databases(context.databases ? *context.databases : *m_ownDatabases)
+    , m_set(m_databases, context.codec, spec.tempTable, spec.tempScript, spec.book)
+    , m_model(m_set, spec.columns)
+    , m_playback(context, *this, spec.scheme)
+    , m_store(spec.unfinished
+                  ? std::make_unique<UnfinishedStore>(&m_databases, context.settings, *spec.unfinished)
+                  : nullptr)
+    , m_loadTimer(context.clock, kLoadMs)
+    , m_hintTimer(context.clock, kHintMs)
+{
+    connect(&m_loadTimer, &Timer::timeout, this, [this] {
+        m_loadTimer.stop();
+        loadTimerFired();
+    });
+    connect(&m_hintTimer, &Timer::timeout, this, [this] {
+        m_hintTimer.stop();
+        hintDue();
+    });
+}
+
+StudyModule::~StudyModule() = default;
+
+qint64 StudyModule::clockNowMs() const
+{
+    return m_ctx.clock.nowMs();
+}
+
+quint64 StudyModule::randomSeed() const
+{
+    return m_ctx.random();
+}
+
+QString StudyModule::positionText() const
+{
+    return QString::number(m_set.currentRow()) + u'/' + QString::number(m_set.total());
+}
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+void StudyModule::start()
+{
+    m_busy = true;
+    StudyView &v = panel();
+    v.foreignCountCaption = QStringLiteral("意语发音次数:");
+    m_lesson = readCurrentLesson(m_ctx.settings, m_spec.keys.lesson, m_spec.book);
+    v.lessonLabel = m_lesson.lesson;
+    if (m_ctx.catalogue)
+        m_ctx.catalogue->OpenSelectBook_DBFile(m_spec.book, m_lesson.book);
+    v.speed = std::clamp(m_ctx.state.tempo, -50, 50);
+
+    startScreen();
+
+    m_busy = false;
+    if (m_ctx.state.lessonHintCount > 0)
+        m_hintTimer.start(kHintMs);
+    emit changed();
+}
+
+void StudyModule::openFirstMode(int modes, const QString &finishedText)
+{
+    const int finishProgress = m_store->finishProgress();
+    const int mode = m_store->unfinishedMode();
+    if (finishProgress == 0) {
+        pressMode(1);
+    } else if (finishProgress == 1) {
+        if (mode >= 1 && mode <= modes)
+            pressMode(mode);
+    } else if (finishProgress == 2) {
+        pressMode(1);
+        allModesCompleted();
+        emit changed();
+        m_ctx.messenger.inform(Product::caption() + Product::hintTitle(), m_lesson.lesson + finishedText,
+                               Messenger::Icon::Warning);
+    }
+}
+
+void StudyModule::release()
+{
+    m_loadTimer.stop();
+    m_hintTimer.stop();
+    m_playback.cancelSpeak();
+}
+
+void StudyModule::applyLesson(const LessonSelection &selection)
+{
+    m_lesson = selection.lesson();
+    panel().lessonLabel = m_lesson.lesson;
+    selection.store(m_ctx.settings, m_spec.keys.lesson);
+    if (m_playback.autoPlaying())
+        pressStop();
+    m_loadTimer.start();
+    emit changed();
+}
+
+std::optional<WordEntry> StudyModule::currentWord() const
+{
+    const WordRecord *record = m_set.current();
+    if (!record)
+        return std::nullopt;
+    return WordEntry{record->danCi.value_or(QString()), record->yinBiao, record->ciXing,
+                     record->ciYi.value_or(QString())};
+}
+
+// ---------------------------------------------------------------------------------------
+// Study settings panel
+
+void StudyModule::setSpeed(int position)
+{
+    panel().speed = std::clamp(position, -50, 50);
+    if (!m_busy) {
+        m_ctx.state.tempo = panel().speed;
+        m_ctx.settings.write(Keys::SystemSet::ZvTTSSpeed_A, panel().speed);
+    }
+    emit changed();
+}
+
+void StudyModule::setForeignCount(int count)
+{
+    panel().foreignCount = std::clamp(count, 1, 99);
+    if (!m_busy) {
+        m_ctx.settings.write(m_spec.keys.foreignCount, panel().foreignCount);
+        m_playback.setForeignLeft(panel().foreignCount);
+    }
+    emit changed();
+}
+
+void StudyModule::setChineseCount(int count)
+{
+    panel().chineseCount = std::clamp(count, 1, 99);
+    if (!m_busy) {
+        m_ctx.settings.write(m_spec.keys.chineseCount, panel().chineseCount);
+        m_playback.setChineseLeft(panel().chineseCount);
+    }
+    emit changed();
+}
+
+void StudyModule::setInterval(int seconds)
+{
+    panel().interval = std::clamp(seconds, 1, 9);
+    if (!m_busy)
+        m_ctx.settings.write(m_spec.keys.interval, panel().interval);
+    emit changed();
+}
+
+void StudyModule::setSpeakChinese(bool on)
+{
+    panel().speakChinese = on;
+    if (!m_busy)
+        m_ctx.settings.write(m_spec.keys.speakChinese, on);
+    emit changed();
+}
+
+void StudyModule::setRandomOrder(bool on)
+{
+    panel().randomOrder = on;
+    if (!m_busy) {
+        m_ctx.settings.write(m_spec.keys.randomOrder, on);
+        m_loadTimer.start();
+    }
+    emit changed();
+}
+
+void StudyModule::setMute(bool on)
+{
+    panel().mute = on;
+    if (!m_busy)
+        m_ctx.settings.write(m_spec.keys.mute, on);
+    emit changed();
+}
+
+void StudyModule::showCounts(int foreign, int chinese, int interval)
+{
+    setForeignCount(foreign);
+    setChineseCount(chinese);
+    setInterval(interval);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+void StudyModule::loadLesson(quint64 seed)
+{
+    m_set.load(m_spec.sourceName, m_lesson.lesson, panel().randomOrder, seed);
+    m_model.refresh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Record moves
+
+QByteArray StudyModule::recording(SoundKind kind) const
+{
+    return m_set.recording(kind);
+}
+
+bool StudyModule::speechMuted() const
+{
+    return const_cast<StudyModule *>(this)->panel().mute;
+}
+
+int StudyModule::speechTempo() const
+{
+    return const_cast<StudyModule *>(this)->panel().speed;
+}
+
+void StudyModule::toFirstRecord()
+{
+    if (m_set.first())
+        afterScroll();
+}
+
+void StudyModule::toNextRecord()
+{
+    if (m_set.next())
+        afterScroll();
+}
+
+void StudyModule::browseNavigation(bool &previous, bool &next) const
+{
+    if (m_set.atFirst()) {
+        previous = false;
+        next = true;
+    } else if (m_set.atLast()) {
+        previous = true;
+        next = false;
+    } else {
+        previous = next = true;
+    }
+}
+
+void StudyModule::speakNow()
+{
+    m_playback.PlayRecordSound(SoundKind::Foreign, panel().mute, panel().speed);
+}
+
+// ---------------------------------------------------------------------------------------
+// Browse
+
+void StudyModule::browseLoaded()
+{
+    StudyView &v = panel();
+    v.pauseVisible = false;
+    v.stopEnabled = false;
+    v.previousEnabled = false;
+    v.nextEnabled = true;
+    m_lastGridRow = m_set.currentRow();
+    focusBrowse();
+}
+
+void StudyModule::browseScrolled(int speakDelayMs)
+{
+    StudyView &v = panel();
+    v.position = positionText();
+    v.gridRow = m_set.currentRow();
+    if (m_playback.autoPlaying()) {
+        v.previousEnabled = v.nextEnabled = false;
+    } else {
+        browseNavigation(v.previousEnabled, v.nextEnabled);
+        m_playback.speakAfter(speakDelayMs);
+    }
+}
+
+void StudyModule::pressBrowsePlay(bool cutPlayingSound)
+{
+    if (!browsing() || m_set.isEmpty() || m_playback.autoPlaying())
+        return;
+    // A sound still playing is cut off here; the end this brings must not count as the end
+    // of the new cycle's first sound.
+    if (cutPlayingSound && m_ctx.soundPlay && m_ctx.soundPlay->GetState(kStudyPlayer) == SoundPlay::Playing)
+        m_playback.stopAutoPlay();
+    StudyView &v = panel();
+    v.playEnabled = false;
+    v.previousEnabled = false;
+    v.nextEnabled = false;
+    v.stopEnabled = true;
+    v.settingsEnabled = false;
+    m_playback.cancelSpeak();
+    focusBrowse();
+    m_playback.startAutoPlay();
+    emit changed();
+}
+
+void StudyModule::pressBrowseStop()
+{
+    StudyView &v = panel();
+    v.playCaption = QStringLiteral("播放");
+    v.playEnabled = true;
+    v.stopEnabled = false;
+    browseNavigation(v.previousEnabled, v.nextEnabled);
+    v.settingsEnabled = true;
+    m_playback.stopAutoPlay();
+    focusBrowse();
+    emit changed();
+}
+
+void StudyModule::pressBrowseStep(bool forward)
+{
+    if (!browsing() || m_playback.autoPlaying())
+        return;
+    if (forward)
+        m_set.next();
+    else
+        m_set.prior();
+    afterScroll();
+    focusBrowse();
+}
+
+void StudyModule::gridMoved(int row)
+{
+    if (browsing() && row != m_set.currentRow() && m_set.moveTo(row))
+        afterScroll();
+}
+
+void StudyModule::gridClicked(int row)
+{
+    if (!browsing())
+        return;
+    if (row == m_lastGridRow) {
+        m_playback.cancelSpeak();
+        speakNow();
+    } else {
+        m_lastGridRow = row;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Test modes
+
+void StudyModule::answerJudged(int mode, bool right, bool withSound)
+{
+    m_lastAnswerRight = right;
+    if (withSound && m_ctx.soundPlay && m_ctx.settings.read(m_spec.keys.answerSound))
+        EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    if (!m_answerHook && !m_ctx.reviews)
+        return;
+    const WordRecord *record = m_set.current();
+    QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
+    if (book.isEmpty() && record)
+        book = record->book;
+    const JudgedAnswer answer{m_spec.module,
+                              mode,
+                              record ? record->danCi.value_or(QString()) : QString(),
+                              book,
+                              record ? meaningText(*record) : QString(),
+                              right,
+                              clockNowMs() - m_questionShownMs};
+    if (m_answerHook)
+        m_answerHook(answer);
+    if (m_ctx.reviews)
+        recordJudgedAnswer(*m_ctx.reviews, answer);
+}
+
+void StudyModule::moveOn(bool right)
+{
+    if (right) {
+        m_set.removeCurrent();
+    } else {
+        m_requeueing = true;
+        m_set.requeueCurrent();
+        m_requeueing = false;
+    }
+    m_model.refresh();
+    afterScroll();
+}
+
+void StudyModule::keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                                 const std::optional<QList<int>> &queue)
+{
+    if (!m_store->leaveUnfinished(mode, residual, row, m_set.table(), queue))
+        m_ctx.messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
+                               Messenger::Icon::Warning);
+}
+
+void StudyModule::lessonFinished(const QString &text, const std::function<void()> &onOk)
+{
+    emit changed();
+    const QString message = m_lesson.lesson + u'\n' + text;
+    if (m_ctx.messenger.confirm(Product::hintTitle(), message, Messenger::Icon::Information))
+        onOk();
+    else
+        m_loadTimer.start();
+}

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/modulekind.h"
+#include "coursedata/lessonmenu.h"
+#include "coursedata/userwords.h"
+#include "lessonworkingset.h"
+#include "settings/settingskeys.h"
+#include "studyplayback.h"
+#include "unfinishedstore.h"
+#include "workingsetmodel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct AppContext;
+
+// What the study settings panel and the browse page show. Every study screen's view starts
+// with these fields and adds its own pages.
+struct StudyView
+{
+    // The study settings panel.
+    QString lessonLabel;
+    QString positionLabel;
+    QString foreignCountCaption = QStringLiteral("外语发音次数:");
+    int speed = 0;
+    int foreignCount = 1;
+    int chineseCount = 1;
+    int interval = 2;
+    bool countsEnabled = true;
+    bool speakChinese = true;
+    bool speakChineseEnabled = true;
+    bool randomOrder = true;
+    bool randomOrderEnabled = true;
+    bool mute = true;
+    bool muteEnabled = true;
+    bool settingsEnabled = true;
+
+    // The browse page, on the screens that have one.
+    QString position;
+    QString playCaption = QStringLiteral("播 放");
+    bool playEnabled = true;
+    bool pauseVisible = false;
+    bool stopEnabled = false;
+    bool previousEnabled = false;
+    bool nextEnabled = true;
+    bool gridBound = false;
+    int gridRow = 0; // 1-based current row
+};
+
+// The settings a study screen keeps in its section of "Config.ini".
+struct StudyKeys
+{
+    LessonKeys lesson;
+    IntKey foreignCount; // "ZvSpeakCiShu"
+    IntKey chineseCount; // "ChiSpeakCiShu"
+    IntKey interval;     // "JGTime"
+    BoolKey speakChinese;
+    BoolKey randomOrder;
+    BoolKey mute;
+    // The switch of the right/wrong effect sounds.
+    BoolKey answerSound;
+};
+
+// What sets one study screen apart from another.
+struct StudySpec
+{
+    ModuleKind module;
+    BookKind book;
+    StudyKeys keys;
+    QString tempTable; // the working set's table, "WordTemp" or "TextTemp"
+    QString tempScript;
+    QString sourceName; // the database the lesson is read from (DbName::WordData …)
+    StudySchemeKeys scheme;
+    std::optional<UnfinishedStore::Screen> unfinished;
+    QList<WorkingSetModel::Column> columns;
+};
+
+// A judged answer of a test mode: which record, whether it was right, how long the learner
+// took from the moment the record was put in front of them.
+struct JudgedAnswer
+{
+    ModuleKind module;
+    int mode = 0; // the screen's mode button, 1 …
+    QString item; // the word or sentence asked
+    QString book; // the file of the book it comes from
+    QString meaning;
+    bool right = false;
+    qint64 answerMs = 0;
+};
+
+// The base of the study screens (word memorising, word review, sentence reading): the
+// working set and its grid model, the study playback scheme, the unfinished-lesson store,
+// the load and hint timers, the current lesson, the busy flag, the settings panel's setters,
+// the host calls and the finished-lesson prompt. A screen adds its modes and its view.
+//
+// User-interface thread only; every timer runs on the context's clock.
+class StudyModule : public QObject, protected StudyScreen
+{
+    Q_OBJECT
+
+public:
+    using AnswerHook = std::function<void(const JudgedAnswer &)>;
+
+    ~StudyModule() override;
+
+    const StudyView &studyView() const { return const_cast<StudyModule *>(this)->panel(); }
+    LessonWorkingSet &workingSet() { return m_set; }
+    WorkingSetModel *gridModel() { return &m_model; }
+    StudyPlayback &playback() { return m_playback; }
+    // Null on screens that keep nothing between visits.
+    UnfinishedStore &store() { return *m_store; }
+    bool busy() const { return m_busy; }
+
+    Timer &Timer1() { return m_loadTimer; }
+    Timer &Timer_Hint() { return m_hintTimer; }
+
+    // Told of every judged answer of a test mode.
+    void setAnswerHook(AnswerHook hook) { m_answerHook = std::move(hook); }
+
+    // Host.
+    void start();
+    virtual void release();
+    CurrentLesson currentLesson() const { return m_lesson; }
+    void applyLesson(const LessonSelection &selection);
+    std::optional<WordEntry> currentWord() const;
+
+    // Study settings panel (each does nothing but show while the screen is busy).
+    void setSpeed(int position);
+    void setForeignCount(int count);
+    void setChineseCount(int count);
+    void setInterval(int seconds);
+    void setSpeakChinese(bool on);
+    void setRandomOrder(bool on);
+    void setMute(bool on);
+
+    // Mode buttons 1 ….
+    virtual void pressMode(int button) = 0;
+    // The browse grid's current row moved, or a row was clicked (1-based).
+    void gridMoved(int row);
+    void gridClicked(int row);
+
+signals:
+    void changed();
+    // `Timer_Hint`: point the learner at the lesson label.
+    void lessonHintRequested();
+    // "全屏" or a double-click on the browse page's texts: for the full-screen presenter.
+    void fullScreenRequested();
+
+protected:
+    StudyModule(AppContext &context, const StudySpec &spec, QObject *parent);
+
+    virtual StudyView &panel() = 0;
+    // The screen's own part of start(): its counts and boxes, then its first mode.
+    virtual void startScreen() = 0;
+    // The page shown after a load or a move of the working set.
+    virtual void afterScroll() = 0;
+    // "在智能记忆中已学习完" …: every mode of the lesson is done.
+    virtual void allModesCompleted() {}
+    // `Timer_Hint` fired.
+    virtual void hintDue() { emit lessonHintRequested(); }
+
+    // The mode to open when the screen starts: the first, the unfinished one, or the first
+    // with the lesson reported as finished (`finishedText`).
+    void openFirstMode(int modes, const QString &finishedText);
+    // Reads the lesson into the working set in the panel's order.
+    void loadLesson(quint64 seed);
+    // "1/20".
+    QString positionText() const;
+    // The seed of the random draws (study order, quiz options).
+    quint64 randomSeed() const;
+    // The counts of the panel set by the screen rather than the learner.
+    void showCounts(int foreign, int chinese, int interval);
+
+    // The browse page: navigation, hands-free playback, grid moves and clicks.
+    void browseNavigation(bool &previous, bool &next) const;
+    bool browsing() const { return showingAutoPlayPage(); }
+    void pressBrowsePlay(bool cutPlayingSound);
+    void pressBrowseStop();
+    void pressBrowseStep(bool forward);
+    void browseLoaded();
+    void browseScrolled(int speakDelayMs);
+    virtual void focusBrowse() = 0;
+    void speakNow();
+
+    // A record was put in front of the learner: answer times count from here.
+    void questionShown() { m_questionShownMs = clockNowMs(); }
+    // A test mode judged an answer; plays the effect sound when `withSound`.
+    void answerJudged(int mode, bool right, bool withSound = true);
+    // Moves on after a judged answer: a right one leaves the set, a wrong one goes to its end.
+    void moveOn(bool right);
+    // Leaving a test mode with words left: they are kept for the next visit (with word
+    // review's `queue`); a failed save is reported.
+    void keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
+                        const std::optional<QList<int>> &queue = std::nullopt);
+    // The last record of a test mode is answered: OK runs `onOk`, Cancel starts the mode again.
+    void lessonFinished(const QString &text, const std::function<void()> &onOk);
+
+    // StudyScreen
+    QByteArray recording(SoundKind kind) const override;
+    bool speechMuted() const override;
+    int speechTempo() const override;
+    bool atLastRecord() const override { return m_set.atLast(); }
+    void toFirstRecord() override;
+    void toNextRecord() override;
+
+    AppContext &m_ctx;
+    const StudySpec m_spec;
+    std::unique_ptr<Databases> m_ownDatabases; // when the program runs without its databases
+    Databases &m_databases;
+    LessonWorkingSet m_set;
+    WorkingSetModel m_model;
+    StudyPlayback m_playback;
+    std::unique_ptr<UnfinishedStore> m_store;
+    Timer m_loadTimer; // Timer1: loads the lesson into the working set
+    Timer m_hintTimer; // Timer_Hint: the balloon at the lesson label
+
+    CurrentLesson m_lesson;
+    bool m_busy = false;
+    bool m_requeueing = false;
+    bool m_lastAnswerRight = false;
+    int m_lastGridRow = 0;
+
+private:
+    qint64 clockNowMs() const;
+    virtual void loadTimerFired() = 0;
+
+    AnswerHook m_answerHook;
+    qint64 m_questionShownMs = 0;
+};

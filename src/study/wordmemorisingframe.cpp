@@ -1,0 +1,467 @@
+#include "wordmemorisingframe.h"
+
+#include "studywidgets.h"
+
+#include "audio/recorder.h"
+#include "audio/recordingcontrols.h"
+#include "audio/spectrum.h"
+#include "audio/spectrumview.h"
+#include "base/appcontext.h"
+#include "base/fonts.h"
+#include "base/skin.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace StudyWidgets;
+
+QToolButton *roundButton(const char *iconName, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("RoundButton"));
+    b->setIcon(icon(iconName));
+    b->setIconSize(QSize(26, 26));
+    b->setToolTip(hint);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(44, 40);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+const char *const kModeIcons[] = {"mode_browse", "mode_follow", "mode_wordbyword", "mode_spelling"};
+const QStringList kVariants{QStringLiteral("单词认知"), QStringLiteral("词义认知"),
+                            QStringLiteral("听力认知")};
+
+} // namespace
+
+TWordFrame01::TWordFrame01(ModuleContext &context, QWidget *parent)
+    : StudyFrame(ModuleKind::WordMemorising, context, new WordMemorising(context.app), BookKind::Word, parent)
+    , m_logic(static_cast<WordMemorising *>(studyModule()))
+{
+    buildFrame({buildBrowsePage(), buildFollowPage(), buildWordByWordPage(), buildSpellingPage()},
+               WordMemorising::modeCaptions(), ModeButtons, true);
+    WordMemorising *m = m_logic;
+
+    // Browse.
+    connect(StopButton, &QPushButton::clicked, m, &WordMemorising::pressStop);
+    connect(PriorButton, &QPushButton::clicked, m, &WordMemorising::pressPrevious);
+    connect(NextButton, &QPushButton::clicked, m, &WordMemorising::pressNext);
+    connect(PlayButton, &QPushButton::clicked, m, &WordMemorising::pressPlay);
+    connect(SaveWordButton, &QPushButton::clicked, this, [this] { showSaveWordMenu(SaveWordButton); });
+    connect(FullScreenButton, &QPushButton::clicked, m, &WordMemorising::pressFullScreen);
+
+    // Follow-reading.
+    connect(FollowPriorButton, &QToolButton::clicked, m, &WordMemorising::pressFollowPrevious);
+    connect(FollowNextButton, &QToolButton::clicked, m, &WordMemorising::pressFollowNext);
+    connect(MarkButton, &QToolButton::clicked, m, &WordMemorising::pressMark);
+    connect(FollowSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressFollowSpeak);
+
+    // Word by word.
+    connect(RememberButton, &QPushButton::clicked, m, &WordMemorising::pressRemember);
+    connect(ForgotButton, &QPushButton::clicked, m, &WordMemorising::pressForgot);
+    connect(CorrectButton, &QPushButton::clicked, m, &WordMemorising::pressCorrect);
+    connect(WrongButton, &QPushButton::clicked, m, &WordMemorising::pressWrong);
+    connect(WordNextButton, &QPushButton::clicked, m, &WordMemorising::pressWordNext);
+    connect(WordSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressWordSpeak);
+
+    // Spelling.
+    connect(SpellingEdit, &QLineEdit::textEdited, m, &WordMemorising::setSpellingInput);
+    connect(SpellingEdit, &QLineEdit::returnPressed, m, &WordMemorising::spellingEnter);
+    connect(SpellingSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressSpellingSpeak);
+
+    for (int i = 0; i < 3; ++i) {
+        connect(WordVariants[i], &QRadioButton::clicked, this,
+                [this, i] { m_logic->chooseVariant(WordMemorising::WordByWord, i + 1); });
+        connect(SpellingVariants[i], &QRadioButton::clicked, this,
+                [this, i] { m_logic->chooseVariant(WordMemorising::Spelling, i + 1); });
+    }
+
+    connect(m, &WordMemorising::changed, this, &TWordFrame01::render);
+    connect(m, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
+
+    applySkin();
+    render();
+}
+
+TWordFrame01::~TWordFrame01() = default;
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+QWidget *TWordFrame01::buildBrowsePage()
+{
+    auto *page = new QWidget(this);
+    QVBoxLayout *column = pageColumn(page);
+
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("WordCard"));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(16, 10, 16, 10);
+    rows->setSpacing(4);
+    WordLabel = label(card, Fonts::foreign(44, true));
+    WordLabel->setObjectName(QStringLiteral("BigWord"));
+    MeaningLabel = label(card, Fonts::chinese(26));
+    MeaningLabel->setObjectName(QStringLiteral("Meaning"));
+    MeaningLabel->setWordWrap(true);
+    for (QLabel *l : {WordLabel, MeaningLabel}) {
+        l->setToolTip(QStringLiteral("双击全屏模式"));
+        l->installEventFilter(this);
+    }
+    rows->addWidget(WordLabel, 3);
+    rows->addWidget(MeaningLabel, 2);
+    card->setMinimumHeight(150);
+    column->addWidget(card, 0);
+
+    SaveWordButton = button(QStringLiteral("存到用户词库"), "user_words", page);
+    column->addLayout(buildBrowseBar(page, SaveWordButton));
+
+    WordGrid = makeGrid(page, QStringLiteral("WordGrid"),
+                        {Fonts::foreign(16), Fonts::chinese(14), Fonts::chinese(15)});
+    column->addWidget(WordGrid, 1);
+    return page;
+}
+
+QWidget *TWordFrame01::buildFollowPage()
+{
+    auto *page = new QWidget(this);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("WordCard"));
+    auto *cardRows = new QVBoxLayout(card);
+    cardRows->setContentsMargins(14, 8, 14, 10);
+    cardRows->setSpacing(2);
+
+    auto *head = new QHBoxLayout;
+    FollowCounterLabel = counterLabel(card);
+    CheckMarkImage = new QLabel(card);
+    CheckMarkImage->setPixmap(icon("ok").pixmap(32, 32));
+    CheckMarkImage->setToolTip(QStringLiteral("已跟读"));
+    CheckMarkImage->setFixedSize(34, 34);
+    // Showing the mark must not move the word down.
+    QSizePolicy keep = CheckMarkImage->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    CheckMarkImage->setSizePolicy(keep);
+    head->addWidget(FollowCounterLabel);
+    head->addStretch(1);
+    head->addWidget(CheckMarkImage);
+    cardRows->addLayout(head);
+
+    PreviousWordLabel = label(card, Fonts::foreign(17), Qt::AlignLeft | Qt::AlignVCenter);
+    PreviousWordLabel->setObjectName(QStringLiteral("NeighbourWord"));
+    PreviousWordLabel->setToolTip(QStringLiteral("上一个单词（已学）"));
+    cardRows->addWidget(PreviousWordLabel);
+
+    auto *area = new QVBoxLayout;
+    area->setSpacing(0);
+    FollowWordLabel = label(card, Fonts::foreign(42, true));
+    FollowWordLabel->setObjectName(QStringLiteral("BigWord"));
+    FollowPhoneticLabel = label(card, Fonts::foreign(22));
+    FollowPhoneticLabel->setObjectName(QStringLiteral("Phonetic"));
+    FollowMeaningLabel = label(card, Fonts::chinese(24));
+    FollowMeaningLabel->setObjectName(QStringLiteral("Meaning"));
+    FollowMeaningLabel->setWordWrap(true);
+    area->addWidget(FollowWordLabel, 35);
+    area->addWidget(FollowPhoneticLabel, 30);
+    area->addWidget(FollowMeaningLabel, 35);
+    cardRows->addLayout(area, 1);
+
+    NextWordLabel = label(card, Fonts::foreign(17), Qt::AlignRight | Qt::AlignVCenter);
+    NextWordLabel->setObjectName(QStringLiteral("NeighbourWord"));
+    NextWordLabel->setToolTip(QStringLiteral("下一个单词（未学）"));
+    cardRows->addWidget(NextWordLabel);
+    left->addWidget(card, 1);
+
+    auto *nav = new QHBoxLayout;
+    nav->setSpacing(8);
+    FollowPriorButton = roundButton("prev", QStringLiteral("上一个"), page);
+    FollowNextButton = roundButton("next", QStringLiteral("下一个"), page);
+    MarkButton = roundButton("ok", QStringLiteral("标记，已跟读"), page);
+    FollowSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
+    FollowSpeakButton->setMinimumHeight(40);
+    FollowSpeakButton->setIconSize(QSize(24, 24));
+    nav->addStretch(1);
+    nav->addWidget(FollowPriorButton);
+    nav->addWidget(FollowNextButton);
+    nav->addWidget(MarkButton);
+    nav->addSpacing(12);
+    nav->addWidget(FollowSpeakButton);
+    nav->addStretch(1);
+    left->addLayout(nav);
+    left->addWidget(hintText(page, QStringLiteral("回车或空格键：发音　　←/→：上一个/下一个")));
+
+    row->addLayout(left, 3);
+    row->addWidget(buildRecordingPanel(), 2);
+    return page;
+}
+
+QWidget *TWordFrame01::buildRecordingPanel()
+{
+    auto *block = new QFrame(this);
+    block->setObjectName(QStringLiteral("RecordPanel"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(10, 8, 10, 10);
+    column->setSpacing(6);
+
+    auto *title = label(block, Fonts::chinese(15, true), Qt::AlignLeft | Qt::AlignVCenter);
+    title->setText(QStringLiteral("跟读录音"));
+    title->setObjectName(QStringLiteral("PanelTitle"));
+    column->addWidget(title);
+
+    // The recording block's controls keep in step with it; without a recorder they stay off.
+    RecordingBlock *recording = m_logic->recordingBlock();
+    SoundRecorder *recorder = m_ctx.app.recorder;
+    QLabel *deviceLabel = nullptr;
+    QLabel *sourceLabel = nullptr;
+    QLabel *volumeLabel = nullptr;
+    if (recording && recorder) {
+        auto *controls = new RecordingControls(*recording, block, false);
+        deviceLabel = controls->DeviceLabel;
+        sourceLabel = controls->SourceLabel;
+        volumeLabel = controls->VolumeLabel;
+        DeviceCombo = controls->RecordDevice;
+        SourceCombo = controls->RecordSource;
+        VolumeTrackBar = controls->VolumeSlider;
+        RecordButton = controls->RecordButton;
+        ListenButton = controls->ListenButton;
+        connect(recording, &RecordingBlock::recordTextChanged, this, [this](const QString &text) {
+            RecordButton->setIcon(icon(text == RecordingBlock::recordCaption() ? "record" : "stop"));
+        });
+    } else {
+        deviceLabel = new QLabel(QStringLiteral("录音设备:"), block);
+        sourceLabel = new QLabel(QStringLiteral("音源选择:"), block);
+        volumeLabel = new QLabel(QStringLiteral("音 量"), block);
+        DeviceCombo = new QComboBox(block);
+        SourceCombo = new QComboBox(block);
+        VolumeTrackBar = new QSlider(Qt::Vertical, block);
+        RecordButton = new QPushButton(RecordingBlock::recordCaption(), block);
+        ListenButton = new QPushButton(QStringLiteral("试 听"), block);
+        for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar,
+                                                           RecordButton, ListenButton})
+            w->setEnabled(false);
+    }
+    for (QComboBox *c : {DeviceCombo, SourceCombo})
+        c->setFocusPolicy(Qt::NoFocus);
+    VolumeTrackBar->setFocusPolicy(Qt::NoFocus);
+    RecordButton->setIcon(icon("record"));
+    ListenButton->setIcon(icon("play"));
+    for (QPushButton *b : {RecordButton, ListenButton}) {
+        b->setObjectName(QStringLiteral("StudyButton"));
+        b->setMinimumHeight(36);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
+    auto *form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(6);
+    form->addWidget(deviceLabel, 0, 0);
+    form->addWidget(DeviceCombo, 0, 1);
+    form->addWidget(sourceLabel, 1, 0);
+    form->addWidget(SourceCombo, 1, 1);
+    form->setColumnStretch(1, 1);
+    column->addLayout(form);
+
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(8);
+    auto *volume = new QVBoxLayout;
+    volume->setSpacing(2);
+    volume->addWidget(VolumeTrackBar, 1, Qt::AlignHCenter);
+    volumeLabel->setFont(Fonts::chinese(13));
+    volume->addWidget(volumeLabel);
+    middle->addLayout(volume);
+
+    SpectrumPanel = new QFrame(block);
+    SpectrumPanel->setObjectName(QStringLiteral("SpectrumPanel"));
+    SpectrumPanel->setMinimumSize(150, 120);
+    middle->addWidget(SpectrumPanel, 1);
+    column->addLayout(middle, 1);
+    if (recording && recorder)
+        SpectrumView::CreateDisplay(recorder->spectrum(), SpectrumPanel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(RecordButton);
+    buttons->addWidget(ListenButton);
+    column->addLayout(buttons);
+    return block;
+}
+
+QWidget *TWordFrame01::buildWordByWordPage()
+{
+    auto *page = new QWidget(this);
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(
+        testHeader(page, kVariants, WordVariants, WordSpeakButton, WordDoneLabel, WordTotalLabel));
+    column->addWidget(wordCard(page, TestWordLabel, TestPhoneticLabel, TestMeaningLabel), 1);
+
+    PromptLabel = label(page, Fonts::chinese(17, true));
+    PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
+    PromptLabel->setMinimumHeight(32);
+    column->addWidget(PromptLabel);
+
+    AnswerPages = new QStackedWidget(page);
+    RememberButton = button(QStringLiteral("记 得"), "ok", page);
+    ForgotButton = button(QStringLiteral("不记得"), "wrong", page);
+    CorrectButton = button(QStringLiteral("正 确"), "ok", page);
+    WrongButton = button(QStringLiteral("错 误"), "wrong", page);
+    WordNextButton = button(QStringLiteral("下一个"), "next", page);
+    addAnswerPage(AnswerPages, {RememberButton, ForgotButton});
+    addAnswerPage(AnswerPages, {CorrectButton, WrongButton});
+    addAnswerPage(AnswerPages, {WordNextButton});
+    AnswerPages->setFixedHeight(54);
+    column->addWidget(AnswerPages);
+    return page;
+}
+
+QWidget *TWordFrame01::buildSpellingPage()
+{
+    auto *page = new QWidget(this);
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(testHeader(page, kVariants, SpellingVariants, SpellingSpeakButton, SpellingDoneLabel,
+                                 SpellingTotalLabel));
+    column->addWidget(wordCard(page, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel), 1);
+    column->addLayout(answerRow(page, QStringLiteral("请输入单词："), SpellingEdit, ResultImage, 44));
+    column->addWidget(hintText(page, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
+    column->addSpacing(6);
+    return page;
+}
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+void TWordFrame01::applySkin()
+{
+    applySkinRules(QStringLiteral(R"(
+QFrame#RecordPanel { background: %2; border: 1px solid %3; border-radius: 6px; }
+QLabel#PanelTitle { color: %6; }
+QFrame#WordCard { border: 1px solid %3; border-radius: 8px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %7); }
+QLabel#BigWord { color: %6; }
+QLabel#Phonetic { color: #7a5a20; }
+QLabel#Meaning { color: %8; }
+QLabel#NeighbourWord { color: #8a939c; }
+QLabel#PromptLabel { color: #b5481a; }
+QFrame#SpectrumPanel { border: 1px solid %3; background: %1; }
+QToolButton#RoundButton { border: 1px solid %3; border-radius: 6px; background: #ffffff; }
+QToolButton#RoundButton:hover { background: %7; border-color: %4; }
+QToolButton#RoundButton:disabled { background: %2; }
+)"));
+    if (SoundRecorder *recorder = m_ctx.app.recorder) {
+        const Skin &skin = Skin::instance();
+        recorder->spectrum().SetColors(skin.windowColor(), skin.borderColor(), skin.shadowColor());
+        recorder->spectrum().Show(true);
+    }
+}
+
+bool TWordFrame01::mainWindowKey(QKeyEvent *event)
+{
+    if (event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return m_logic->mainWindowKey(WordMemorising::Key::Enter);
+    case Qt::Key_Space:
+        return m_logic->mainWindowKey(WordMemorising::Key::Space);
+    case Qt::Key_Left:
+        return m_logic->mainWindowKey(WordMemorising::Key::Left);
+    case Qt::Key_Right:
+        return m_logic->mainWindowKey(WordMemorising::Key::Right);
+    default:
+        return false;
+    }
+}
+
+bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == WordLabel || watched == MeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
+        m_logic->pressFullScreen();
+        return true;
+    }
+    return StudyFrame::eventFilter(watched, event);
+}
+
+void TWordFrame01::focus(WordMemorising::Focus focus)
+{
+    if (!isVisible())
+        return;
+    if (focus == WordMemorising::Focus::Grid)
+        WordGrid->setFocus();
+    else
+        SpellingEdit->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing what the logic says
+
+void TWordFrame01::renderTest(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic,
+                              QLabel *meaning, QLabel *done, QLabel *total)
+{
+    word->setText(labels.showWord ? labels.word : QString());
+    phonetic->setText(labels.showPhonetic ? labels.phonetic : QString());
+    meaning->setText(labels.showMeaning ? labels.meaning : QString());
+    done->setText(labels.done);
+    total->setText(labels.total);
+}
+
+void TWordFrame01::render()
+{
+    const WordMemorising::View &v = m_logic->view();
+    const bool wasRendering = std::exchange(m_rendering, true);
+
+    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
+    FullScreenButton->setIcon(v.fullScreenPicture == 2 ? QIcon(icon("ok")) : icon("fullscreen"));
+
+    // Browse.
+    WordLabel->setText(v.word);
+    MeaningLabel->setText(v.meaning);
+    renderBrowse();
+
+    // Follow-reading.
+    const WordMemorising::FollowLabels &f = v.follow;
+    PreviousWordLabel->setText(f.previous);
+    FollowWordLabel->setText(f.word);
+    FollowPhoneticLabel->setText(f.phonetic);
+    FollowMeaningLabel->setText(f.meaning);
+    NextWordLabel->setText(f.next);
+    FollowCounterLabel->setText(f.counter);
+    CheckMarkImage->setVisible(f.marked);
+    FollowPriorButton->setEnabled(f.previousEnabled);
+    FollowNextButton->setEnabled(f.nextEnabled);
+
+    // Word by word.
+    WordVariants[std::clamp(v.wordByWord.variant, 1, 3) - 1]->setChecked(true);
+    renderTest(v.wordByWord, TestWordLabel, TestPhoneticLabel, TestMeaningLabel, WordDoneLabel,
+               WordTotalLabel);
+    PromptLabel->setText(v.prompt);
+    AnswerPages->setCurrentIndex(int(v.buttonPage));
+
+    // Spelling.
+    SpellingVariants[std::clamp(v.spelling.variant, 1, 3) - 1]->setChecked(true);
+    renderTest(v.spelling, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel, SpellingDoneLabel,
+               SpellingTotalLabel);
+    if (SpellingEdit->text() != v.input)
+        SpellingEdit->setText(v.input);
+    showResult(ResultImage, v.result, 40);
+
+    m_rendering = wasRendering;
+}

@@ -1,6 +1,0 @@
-#include "voiceframe1.h"
-
-TVoiceFrame1::TVoiceFrame1(ModuleContext &context, QWidget *parent)
-    : DocumentFrame(ModuleKind::Sounds, DocumentBrowser::sounds(), context, parent)
-{
-}

@@ -1,0 +1,312 @@
+#include "base/balloonhint.h"
+#include "base/fonts.h"
+#include "recordingballoons.h"
+#include "study/studysettingspanel.h"
+#include "study/wordmemorisingframe.h"
+#include "studyfakes.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool pressKey(TWordFrame01 &frame, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    return frame.mainWindowKey(&event);
+}
+
+} // namespace
+
+// The frame on a small book: what the learner sees and what the controls do.
+class TestWordFrame01 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow();
+    void modeButtonsSwitchPagesAndSettingsControls();
+    void userChangesOfTheSettingsAreWrittenRenderingIsNot();
+    void followReadingTakesTheMainWindowKeys();
+    void wordByWordButtonPagesFollowTheAnswers();
+    void spellingAnswersThroughTheInputBox();
+    void lessonHintPointsAtTheLessonLabelAndResizingHidesIt();
+
+private:
+    void open();
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<TestWordBook> m_book;
+    std::unique_ptr<TimedSoundPlay> m_sound;
+    std::unique_ptr<RecordingBalloons> m_balloons;
+    std::unique_ptr<ModuleContext> m_context;
+    TWordFrame01 *m_frame = nullptr;
+};
+
+void TestWordFrame01::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_book = std::make_unique<TestWordBook>(*m_program);
+    m_sound = std::make_unique<TimedSoundPlay>(m_program->clock);
+    m_balloons = std::make_unique<RecordingBalloons>();
+    m_program->context.soundPlay = m_sound.get();
+    m_program->state.moduleKind = 4;
+    m_program->settings.writeString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                                    QStringLiteral("L1"));
+    m_program->settings.writeBool(QStringLiteral("WordSteno"), QStringLiteral("RandomOrder"), false);
+    m_book->addLesson(QStringLiteral("L1"), TestWordBook::numbered(4));
+    m_context = std::make_unique<ModuleContext>(ModuleContext{m_program->context, m_balloons.get(), nullptr});
+}
+
+void TestWordFrame01::open()
+{
+    m_frame = new TWordFrame01(*m_context);
+    m_frame->resize(804, 626);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+    m_frame->start();
+    m_program->clock.advance(200);
+}
+
+void TestWordFrame01::cleanup()
+{
+    delete m_frame;
+    m_frame = nullptr;
+    m_context.reset();
+    m_balloons.reset();
+    m_sound.reset();
+    m_book.reset();
+    m_program.reset();
+}
+
+void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QCOMPARE(f.objectName(), QStringLiteral("WordFrame01"));
+    QCOMPARE(f.PageControl->currentIndex(), 0);
+    QCOMPARE(f.WordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.MeaningLabel->text(), QStringLiteral("词1"));
+    QCOMPARE(f.PositionPanel->text(), QStringLiteral("1/4"));
+    QCOMPARE(f.WordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.MeaningLabel->font().family(), Fonts::chinese(10).family());
+    QVERIFY(!f.PauseButton->isVisible());
+    QVERIFY(!f.PriorButton->isEnabled());
+    QVERIFY(f.NextButton->isEnabled());
+
+    QAbstractItemModel *model = f.WordGrid->model();
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单词"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("词意"));
+    QCOMPARE(model->index(0, 0).data(Qt::FontRole).value<QFont>().family(), Fonts::foreign(10).family());
+    QCOMPARE(model->index(0, 2).data(Qt::FontRole).value<QFont>().family(), Fonts::chinese(10).family());
+    QCOMPARE(f.WordGrid->currentIndex().row(), 0);
+    // The columns share what the row numbers leave: 35 %, 15 %, 50 %.
+    const int width = f.WordGrid->width() - 57;
+    QCOMPARE(f.WordGrid->columnWidth(0), width * 35 / 100);
+    QCOMPARE(f.WordGrid->columnWidth(2), width * 50 / 100);
+
+    QTest::mouseClick(f.NextButton, Qt::LeftButton);
+    QCOMPARE(f.WordLabel->text(), QStringLiteral("w2"));
+    QCOMPARE(f.MeaningLabel->text(), QStringLiteral("[n.] 词2"));
+    QCOMPARE(f.WordGrid->currentIndex().row(), 1);
+    QVERIFY(f.PriorButton->isEnabled());
+
+    // Moving in the grid moves the word.
+    f.WordGrid->setCurrentIndex(model->index(3, 0));
+    QCOMPARE(f.WordLabel->text(), QStringLiteral("w4"));
+    QVERIFY(!f.NextButton->isEnabled());
+
+    QTest::mouseClick(f.PlayButton, Qt::LeftButton);
+    QVERIFY(m_program->state.autoSpeak);
+    QVERIFY(!f.PlayButton->isEnabled());
+    QVERIFY(f.StopButton->isEnabled());
+    QVERIFY(!f.SettingsPanel->isEnabled());
+    QTest::mouseClick(f.StopButton, Qt::LeftButton);
+    QVERIFY(!m_program->state.autoSpeak);
+    QCOMPARE(f.PlayButton->text(), QStringLiteral("播放"));
+    QVERIFY(f.SettingsPanel->isEnabled());
+}
+
+void TestWordFrame01::modeButtonsSwitchPagesAndSettingsControls()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QVERIFY(f.ModeButtons[0]->isChecked());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(f.ModeButtons[i]->text(), WordMemorising::modeCaptions().at(i));
+        QVERIFY(!f.ModeButtons[i]->icon().isNull());
+    }
+
+    QTest::mouseClick(f.ModeButtons[2], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.PageControl->currentIndex(), 2);
+    QVERIFY(f.ModeButtons[2]->isChecked());
+    QVERIFY(!f.ModeButtons[0]->isChecked());
+    QCOMPARE(f.SettingsPanel->PositionLabel->text(), QStringLiteral("逐词记忆"));
+    QVERIFY(!f.SettingsPanel->ForeignCountEdit->isEnabled());
+    QVERIFY(!f.SettingsPanel->SpeakChineseBox->isEnabled());
+    QVERIFY(!f.SettingsPanel->SpeakChineseBox->isChecked());
+    QVERIFY(!f.SettingsPanel->MuteBox->isEnabled());
+    QVERIFY(f.SettingsPanel->RandomOrderBox->isEnabled());
+    QCOMPARE(f.SettingsPanel->ForeignCountEdit->value(), 1);
+    QVERIFY2(!f.WordGrid->model(), "the grid is bound in browse only");
+
+    QTest::mouseClick(f.ModeButtons[0], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.PageControl->currentIndex(), 0);
+    QVERIFY(f.WordGrid->model());
+    QVERIFY(f.SettingsPanel->ForeignCountEdit->isEnabled());
+    QVERIFY(!f.SettingsPanel->SpeakChineseBox->isEnabled());
+}
+
+void TestWordFrame01::userChangesOfTheSettingsAreWrittenRenderingIsNot()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    // The start read the counts without writing them.
+    QVERIFY(!m_program->settings.hasKey(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu")));
+    QCOMPARE(f.SettingsPanel->ForeignCountLabel->text(), QStringLiteral("意语发音次数:"));
+    QCOMPARE(f.SettingsPanel->SelLessonLabel->text(), QStringLiteral("L1"));
+    QVERIFY(f.SettingsPanel->SpeakChineseBox->isEnabled());
+
+    f.SettingsPanel->ForeignCountEdit->setValue(4);
+    QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu"), 0),
+             4);
+    f.SettingsPanel->IntervalEdit->setValue(7);
+    QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 7);
+    f.SettingsPanel->MuteBox->setChecked(false);
+    QCOMPARE(m_program->settings.readBool(QStringLiteral("WordSteno"), QStringLiteral("Mute"), true), false);
+    f.SettingsPanel->SpeedTrackBar->setValue(25);
+    QCOMPARE(m_program->state.tempo, 25);
+    QCOMPARE(m_program->settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), 0),
+             25);
+}
+
+void TestWordFrame01::followReadingTakesTheMainWindowKeys()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QVERIFY2(!pressKey(f, Qt::Key_Right), "browse leaves the keys to the window");
+
+    QTest::mouseClick(f.ModeButtons[1], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.PageControl->currentIndex(), 1);
+    QCOMPARE(f.FollowWordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.FollowPhoneticLabel->text(), QStringLiteral("/w1/"));
+    QCOMPARE(f.NextWordLabel->text(), QStringLiteral("w2"));
+    QCOMPARE(f.FollowCounterLabel->text(), QStringLiteral("1/4"));
+    QVERIFY(!f.CheckMarkImage->isVisible());
+    QVERIFY(!f.FollowPriorButton->isEnabled());
+    QCOMPARE(f.FollowWordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.PreviousWordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.FollowMeaningLabel->font().family(), Fonts::chinese(10).family());
+
+    QVERIFY(!pressKey(f, Qt::Key_Left));
+    QVERIFY(pressKey(f, Qt::Key_Right));
+    QCOMPARE(f.FollowWordLabel->text(), QStringLiteral("w2"));
+    QCOMPARE(f.PreviousWordLabel->text(), QStringLiteral("w1"));
+    QTest::mouseClick(f.MarkButton, Qt::LeftButton);
+    QVERIFY(f.CheckMarkImage->isVisible());
+
+    const qsizetype before = m_sound->played.size();
+    QVERIFY(pressKey(f, Qt::Key_Space));
+    QVERIFY(pressKey(f, Qt::Key_Return));
+    QCOMPARE(m_sound->played.size(), before + 2);
+    QVERIFY(!pressKey(f, Qt::Key_A));
+}
+
+void TestWordFrame01::wordByWordButtonPagesFollowTheAnswers()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QTest::mouseClick(f.ModeButtons[2], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.TestWordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.TestMeaningLabel->text(), QString()); // 单词认知 shows the word only
+    QCOMPARE(f.WordDoneLabel->text(), QStringLiteral("完成:0"));
+    QCOMPARE(f.WordTotalLabel->text(), QStringLiteral("总共:4"));
+    QVERIFY(f.WordVariants[0]->isChecked());
+
+    m_program->clock.advance(3000);
+    QCOMPARE(f.PromptLabel->text(), QStringLiteral(" 您是否记得这个单词？判断时间(秒)：12"));
+
+    QTest::mouseClick(f.RememberButton, Qt::LeftButton);
+    QCOMPARE(f.AnswerPages->currentIndex(), 1);
+    QCOMPARE(f.TestMeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    QTest::mouseClick(f.CorrectButton, Qt::LeftButton);
+    QCOMPARE(f.AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.WordDoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.TestWordLabel->text(), QStringLiteral("w2"));
+
+    QTest::mouseClick(f.WordVariants[1], Qt::LeftButton);
+    QCOMPARE(f.TestWordLabel->text(), QString());
+    QCOMPARE(f.TestPhoneticLabel->text(), QStringLiteral("/w2/"));
+    QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("ZC_Learn_Mode"), 0),
+             2);
+
+    QTest::mouseClick(f.ForgotButton, Qt::LeftButton);
+    QCOMPARE(f.AnswerPages->currentIndex(), 2);
+    QTest::mouseClick(f.WordNextButton, Qt::LeftButton);
+    QCOMPARE(f.AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.TestPhoneticLabel->text(), QStringLiteral("/w3/"));
+}
+
+void TestWordFrame01::spellingAnswersThroughTheInputBox()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QTest::mouseClick(f.ModeButtons[3], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.PageControl->currentIndex(), 3);
+    QCOMPARE(f.SpellingEdit->font().family(), Fonts::foreign(10).family());
+    QVERIFY(f.ResultImage->pixmap().isNull());
+
+    QTest::keyClicks(f.SpellingEdit, QStringLiteral("  w1 "));
+    QTest::keyClick(f.SpellingEdit, Qt::Key_Return);
+    QVERIFY(!f.ResultImage->pixmap().isNull());
+    QCOMPARE(f.SpellingMeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    m_program->clock.advance(1500);
+    QCOMPARE(f.SpellingDoneLabel->text(), QStringLiteral("完成:1"));
+    QVERIFY(f.ResultImage->pixmap().isNull());
+    QCOMPARE(f.SpellingEdit->text(), QString());
+
+    QTest::keyClicks(f.SpellingEdit, QStringLiteral("W2"));
+    QTest::keyClick(f.SpellingEdit, Qt::Key_Return);
+    QVERIFY(!f.ResultImage->pixmap().isNull());
+    m_program->clock.advance(3500);
+    QCOMPARE(f.SpellingDoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.SpellingWordLabel->text(), QStringLiteral("w3"));
+}
+
+void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
+{
+    m_program->state.lessonHintCount = 1;
+    open();
+    m_program->clock.advance(1800);
+    QCOMPARE(m_balloons->lines(),
+             QStringList{QStringLiteral("SelLessonLabel|提示：|点击这里，选择学习课程！")});
+    const int hidden = m_balloons->hidden;
+    m_frame->resize(900, 640);
+    QVERIFY(m_balloons->hidden > hidden);
+}
+
+QTEST_MAIN(TestWordFrame01)
+#include "test_wordmemorisingframe.moc"
