@@ -5,6 +5,7 @@
 #include "audio/spectrum.h"
 #include "audio/spectrumfeed.h"
 #include "base/clock.h"
+#include "base/filedialogs.h"
 #include "base/fonts.h"
 #include "base/messenger.h"
 #include "base/skin.h"
@@ -61,6 +62,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product::title());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    if (!FileDialogs::installQtTranslations(app))
+        qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) are missing: standard dialogs stay in English");
 
     QCommandLineParser options;
     options.setApplicationDescription(

@@ -57,6 +57,11 @@ bool Skin::apply(int index)
         pal.setColor(QPalette::WindowText, textColor());
         pal.setColor(QPalette::ButtonText, textColor());
         pal.setColor(QPalette::Text, textColor());
+        // The roles above set every colour group; a disabled control must still look disabled.
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, m_palette.disabledText);
+        pal.setColor(QPalette::Disabled, QPalette::Base, m_palette.disabledBase);
+        pal.setColor(QPalette::Disabled, QPalette::Button, m_palette.window);
         app->setPalette(pal);
         app->setStyleSheet(styleSheet());
     }

@@ -60,6 +60,8 @@ SkinPalette skinPalette(int index)
     p.hover = tone(skin, 212, 40, 248);
     p.pressed = tone(skin, 212, 70, 232);
     p.text = QColor(36, 44, 53);
+    p.disabledText = QColor(138, 144, 151);
+    p.disabledBase = p.window;
 
     // Captions stay white where the accent is a mid or dark tone that needs only a little
     // darkening; on light accents (yellow, green) the dark text colour reads better than a

@@ -8,13 +8,15 @@
 // The colours one skin paints with, worked out from the skin table without any widget.
 struct SkinPalette
 {
-    QColor window;  // the main window's background
-    QColor panel;   // raised panels, the home page
-    QColor border;  // frames and gradients
-    QColor accent;  // selected items, decoration
-    QColor hover;   // a button under the mouse
-    QColor pressed; // a pressed or checked button
-    QColor text;    // ordinary text
+    QColor window;       // the main window's background
+    QColor panel;        // raised panels, the home page
+    QColor border;       // frames and gradients
+    QColor accent;       // selected items, decoration
+    QColor hover;        // a button under the mouse
+    QColor pressed;      // a pressed or checked button
+    QColor text;         // ordinary text
+    QColor disabledText; // a control that cannot be used: plainly paler than text, still legible
+    QColor disabledBase; // the field of a disabled edit or spin box
     // Group headers and selected rows: a caption on a gradient from top to bottom.
     QColor caption;
     QColor captionTop;

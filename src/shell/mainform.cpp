@@ -4,6 +4,7 @@
 #include "audio/playback.h"
 #include "backuprestore.h"
 #include "base/balloonhint.h"
+#include "base/filedialogs.h"
 #include "base/fonts.h"
 #include "base/messenger.h"
 #include "base/skin.h"
@@ -32,7 +33,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -127,11 +128,11 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
 
     m_systemSetForm = new TSystemSetForm(context.settings, context.soundPlay, this);
     askSaveFile = [this](const QString &title, const QString &start) {
-        return QFileDialog::getSaveFileName(this, title, start, QString(), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        const QFileInfo proposed(start);
+        return FileDialogs::saveFile(this, title, proposed.absolutePath(), proposed.fileName());
     };
     askOpenFile = [this](const QString &title, const QString &start) {
-        return QFileDialog::getOpenFileName(this, title, start);
+        return FileDialogs::openFile(this, title, start);
     };
     execDialog = [](QDialog &dialog) { return dialog.exec(); };
     if (context.reviews && context.databases) {

@@ -1,6 +1,7 @@
 #include "importform.h"
 
 #include "base/balloonhint.h"
+#include "base/filedialogs.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "userlib/previewmodel.h"
@@ -8,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -327,16 +327,8 @@ void TImportForm::choose()
     if (askOpenFile) {
         path = askOpenFile();
     } else {
-        QFileDialog dialog(this, QStringLiteral("选择电子表格文件"), m_folder, spreadsheetFileFilter());
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
-        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
+        path = FileDialogs::openFile(this, QStringLiteral("选择电子表格文件"), m_folder,
+                                     spreadsheetFileFilter());
     }
     if (path.isEmpty())
         return;

@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -31,7 +30,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -387,10 +385,9 @@ void TVoiceOutFrame::popUpLessonMenu()
 
 void TVoiceOutFrame::openFolder()
 {
-    OutputFolder::open(
-        OutputFolder::folderOfBox(OutPathEdit->text()),
-        [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
-        m_ctx.app.messenger, [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
+    OutputFolder::open(OutputFolder::folderOfBox(OutPathEdit->text()), OutputFolder::openWithDesktop,
+                       m_ctx.app.messenger,
+                       [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
 }
 
 TOutDirForm *TVoiceOutFrame::outDirForm()

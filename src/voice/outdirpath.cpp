@@ -5,9 +5,13 @@
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace OutputFolder {
 
@@ -84,6 +88,20 @@ void open(const QString &folder, const std::function<bool(const QString &)> &ope
                 .arg(path),
             Messenger::Icon::Question))
         copyPath(path);
+}
+
+bool openWithDesktop(const QString &folder)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess query;
+        query.start(xdgMime,
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+        if (query.waitForFinished(2000) && query.exitCode() == 0 &&
+            query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 QString madeText(const QString &mp3File)

@@ -34,6 +34,9 @@ QString newFolderName(const QString &parent);
 // it). Where none did, the learner is told where the folder is and may copy its path.
 void open(const QString &folder, const std::function<bool(const QString &)> &openFolder, Messenger &messenger,
           const std::function<void(const QString &)> &copyPath);
+// The desktop's way of showing a folder: false where no file manager is registered for
+// folders (xdg-open would start, find none and show nothing).
+bool openWithDesktop(const QString &folder);
 // The line shown once an MP3 file has been written.
 QString madeText(const QString &mp3File);
 

@@ -1,6 +1,7 @@
 #include "readtranframe.h"
 
 #include "base/appcontext.h"
+#include "base/filedialogs.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "outdirform.h"
@@ -12,9 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +26,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -227,10 +225,9 @@ QWidget *TReadTranFrame::buildOutBar()
     row->addWidget(OpenFolderButton);
     row->addWidget(SetFolderButton);
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        OutputFolder::open(
-            OutputFolder::folderOfBox(OutPathEdit->text()),
-            [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
-            m_ctx.app.messenger, [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
+        OutputFolder::open(OutputFolder::folderOfBox(OutPathEdit->text()), OutputFolder::openWithDesktop,
+                           m_ctx.app.messenger,
+                           [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
     });
     connect(SetFolderButton, &QPushButton::clicked, this, &TReadTranFrame::chooseFolder);
     return OutBar;
@@ -304,8 +301,8 @@ void TReadTranFrame::loadFile(const QString &path)
 void TReadTranFrame::chooseFile()
 {
     SourceMemo->clear();
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入文本文件"), QString(),
-                                                      QStringLiteral("文本文件(*.TXT *.txt)"));
+    const QString path = FileDialogs::openFile(this, QStringLiteral("载入文本文件"), QString(),
+                                               QStringLiteral("文本文件(*.TXT *.txt)"));
     loadFile(path);
 }
 

@@ -53,3 +53,17 @@ TEST(SkinContrast, IndexOutsideTheTableGivesTheFirstSkin)
     for (int index : {-1, kSkinColorCount, 99})
         EXPECT_EQ(skinPalette(index).captionBottom, skinPalette(0).captionBottom) << index;
 }
+
+// A disabled control is told apart from an enabled one in every skin, and can still be read.
+TEST(SkinContrast, DisabledTextIsPaleButLegible)
+{
+    for (int index = 0; index < kSkinColorCount; ++index) {
+        const SkinPalette p = skinPalette(index);
+        for (const QColor &background : {p.window, p.panel}) {
+            const double enabled = contrastRatio(p.text, background);
+            const double disabled = contrastRatio(p.disabledText, background);
+            EXPECT_LT(disabled, enabled / 2) << "skin " << index;
+            EXPECT_GE(disabled, 2.0) << "skin " << index;
+        }
+    }
+}
