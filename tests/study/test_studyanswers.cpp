@@ -38,14 +38,14 @@ TEST_F(StudyAnswersTest, WordByWordAndSpellingAreLoggedAndComeDueOnTheModelsDays
     auto screen = open();
     enter(*screen, 3); // word by word
     program.clock.advance(1500);
-    screen->pressRemember(); // w1: remembered at once, and it was right → easy
-    screen->pressCorrect();
+    screen->wordByWord().pressRemember(); // w1: remembered at once, and it was right → easy
+    screen->wordByWord().pressCorrect();
     program.clock.advance(4000);
-    screen->pressRemember(); // w2: remembered after 4 s but it was wrong → again
-    screen->pressWrong();
-    screen->pressWordNext();
-    screen->pressForgot(); // w3: forgotten → again
-    screen->pressWordNext();
+    screen->wordByWord().pressRemember(); // w2: remembered after 4 s but it was wrong → again
+    screen->wordByWord().pressWrong();
+    screen->wordByWord().pressNext();
+    screen->wordByWord().pressForgot(); // w3: forgotten → again
+    screen->wordByWord().pressNext();
     program.clock.advance(16000); // w2 again: the countdown runs out → again
 
     const auto log = store->log();
@@ -70,8 +70,8 @@ TEST_F(StudyAnswersTest, WordByWordAndSpellingAreLoggedAndComeDueOnTheModelsDays
     wall.advance(600);
     enter(*screen, 4);
     program.clock.advance(3000);
-    screen->setSpellingInput(QStringLiteral("w1"));
-    screen->spellingEnter();
+    screen->spelling().setInput(QStringLiteral("w1"));
+    screen->spelling().enterAnswer();
     const auto spelled = store->log();
     ASSERT_EQ(spelled.size(), 5);
     EXPECT_EQ(spelled[4].mode, ReviewMode::Spelling);
