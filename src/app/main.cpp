@@ -16,6 +16,9 @@
 #include "coursedata/fieldcodec.h"
 #include "coursedata/librarybackups.h"
 #include "moduletable.h"
+#include "review/reviewstore.h"
+#include "review/todayreview.h"
+#include "review/walltime.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
@@ -29,6 +32,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -127,6 +131,20 @@ int main(int argc, char *argv[])
     context.playEffect = [&soundPlay](int player, const QString &file) {
         EffectSound::play(soundPlay, player, file);
     };
+    ReviewStore reviews(databases, WallTime::system(), DbName::UserData);
+    context.reviews = &reviews;
+    TodayReview todayReview(reviews, databases, &codec, CourseSecrets::coursePassword(&settings));
+    context.todayReview = &todayReview;
+    catalogue.setTodayReviewMaker([&todayReview, &databases] {
+        todayReview.setBooks(TodayReview::courseBooks(databases));
+        const QString file =
+            QDir(LearnerFolder::tempFolder()).filePath(CourseCatalogue::todayReviewFileName());
+        if (const DbStatus status = todayReview.build(file); !status.ok()) {
+            qWarning("today's review: %s", qPrintable(status.text()));
+            return QString();
+        }
+        return file;
+    });
 
     if (!places.problem.isEmpty())
         messenger.inform(Product::hintTitle(),

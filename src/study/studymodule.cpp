@@ -6,6 +6,9 @@
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
+#include "studyanswers.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -416,11 +419,24 @@ void StudyModule::answerJudged(int mode, bool right, bool withSound)
     m_lastAnswerRight = right;
     if (withSound && m_ctx.soundPlay && m_ctx.settings.read(m_spec.keys.answerSound))
         EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    if (m_answerHook) {
-        const WordRecord *record = m_set.current();
-        m_answerHook({m_spec.module, mode, record ? record->danCi.value_or(QString()) : QString(), right,
-                      clockNowMs() - m_questionShownMs});
-    }
+    if (!m_answerHook && !m_ctx.reviews)
+        return;
+    const WordRecord *record = m_set.current();
+    QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
+    // "今日复习" gathers words of every book: each row names its own.
+    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName()) && record)
+        book = record->book;
+    const JudgedAnswer answer{m_spec.module,
+                              mode,
+                              record ? record->danCi.value_or(QString()) : QString(),
+                              book,
+                              record ? meaningText(*record) : QString(),
+                              right,
+                              clockNowMs() - m_questionShownMs};
+    if (m_answerHook)
+        m_answerHook(answer);
+    if (m_ctx.reviews)
+        recordJudgedAnswer(*m_ctx.reviews, answer);
 }
 
 void StudyModule::moveOn(bool right)

@@ -92,6 +92,8 @@ struct JudgedAnswer
     ModuleKind module;
     int mode = 0; // the screen's mode button, 1 …
     QString item; // the word or sentence asked
+    QString book; // the file of the book it comes from
+    QString meaning;
     bool right = false;
     qint64 answerMs = 0;
 };
