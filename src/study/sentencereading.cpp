@@ -166,11 +166,7 @@ SentenceInputMode::SentenceInputMode(SentenceReading &screen)
     , m_reading(screen)
     , m_nextTimer(ctx().clock, 1500)
 {
-    QObject::connect(&m_nextTimer, &Timer::timeout, &screen, [this] {
-        m_nextTimer.stop();
-        if (isOpen() && !set().isEmpty())
-            moveOn(lastAnswerRight());
-    });
+    moveOnWith(m_nextTimer);
 }
 
 void SentenceInputMode::clear()
@@ -252,18 +248,11 @@ void SentenceInputMode::enterAnswer()
         return;
     const bool right = answerMatches(answer, set().current()->danCi.value_or(QString()));
     m_view.result = right ? Tick : Cross;
-    judged(right);
     m_view.showSentence = m_view.showTranslation = true;
-
-    if (set().rowCount() < 2) {
-        m_view.done = allDoneText();
-        finished(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                "点击“取消”则重新开始逐词记忆学习。"),
-                 [this] { hintLater(500); });
-        return;
-    }
-    m_nextTimer.start(right ? 1500 : 3500);
-    changed();
+    typedAnswerShown(right, m_nextTimer, m_view.done,
+                     QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
+                                    "点击“取消”则重新开始逐词记忆学习。"),
+                     [this] { hintLater(500); });
 }
 
 void SentenceInputMode::pressSpeak()

@@ -20,12 +20,23 @@ namespace {
 
 using namespace StudyWidgets;
 
-// Sentences wrap.
-QLabel *textLabel(QWidget *parent, const QFont &font)
+// The card of a sentence above its translation; both wrap.
+QFrame *textCard(QWidget *parent, QLabel *&sentence, QLabel *&translation)
 {
-    QLabel *l = label(parent, font);
-    l->setWordWrap(true);
-    return l;
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("TextCard"));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(18, 12, 18, 12);
+    rows->setSpacing(8);
+    sentence = label(card, Fonts::foreign(30, true));
+    sentence->setObjectName(QStringLiteral("BigSentence"));
+    translation = label(card, Fonts::chinese(22));
+    translation->setObjectName(QStringLiteral("Translation"));
+    for (QLabel *l : {sentence, translation}) {
+        l->setWordWrap(true);
+        rows->addWidget(l, l == sentence ? 3 : 2);
+    }
+    return card;
 }
 
 } // namespace
@@ -61,22 +72,12 @@ StudyPage *TTextFrame01::buildBrowsePage()
     auto *page = new StudyPage("mode_sentences", this);
     QVBoxLayout *column = pageColumn(page);
 
-    auto *card = new QFrame(page);
-    card->setObjectName(QStringLiteral("TextCard"));
+    QFrame *card = textCard(page, SentenceLabel, TranslationLabel);
     TextPanel = card;
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(18, 12, 18, 12);
-    rows->setSpacing(8);
-    SentenceLabel = textLabel(card, Fonts::foreign(30, true));
-    SentenceLabel->setObjectName(QStringLiteral("BigSentence"));
-    TranslationLabel = textLabel(card, Fonts::chinese(22));
-    TranslationLabel->setObjectName(QStringLiteral("Translation"));
     for (QWidget *w : std::initializer_list<QWidget *>{SentenceLabel, TranslationLabel, card}) {
         w->setToolTip(QStringLiteral("双击全屏模式"));
         w->installEventFilter(this);
     }
-    rows->addWidget(SentenceLabel, 3);
-    rows->addWidget(TranslationLabel, 2);
     card->setMinimumHeight(170);
     column->addWidget(card, 0);
 
@@ -149,18 +150,7 @@ SentenceInputPage::SentenceInputPage(SentenceInputMode &mode, QWidget *parent)
         testHeader(page, {QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")},
                    Variants, SpeakButton, DoneLabel, TotalLabel));
 
-    auto *card = new QFrame(page);
-    card->setObjectName(QStringLiteral("TextCard"));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(18, 12, 18, 12);
-    rows->setSpacing(8);
-    SentenceLabel = textLabel(card, Fonts::foreign(30, true));
-    SentenceLabel->setObjectName(QStringLiteral("BigSentence"));
-    TranslationLabel = textLabel(card, Fonts::chinese(22));
-    TranslationLabel->setObjectName(QStringLiteral("Translation"));
-    rows->addWidget(SentenceLabel, 3);
-    rows->addWidget(TranslationLabel, 2);
-    column->addWidget(card, 1);
+    column->addWidget(textCard(page, SentenceLabel, TranslationLabel), 1);
 
     auto *input = new QHBoxLayout;
     input->setSpacing(10);

@@ -108,6 +108,35 @@ void StudyMode::keepWords(bool nothingLeft, std::optional<int> residual, std::op
         m_screen.keepUnfinished(m_number, residual, row, queue);
 }
 
+void StudyMode::moveOnWith(Timer &timer) const
+{
+    QObject::connect(&timer, &Timer::timeout, &m_screen, [this, &timer] {
+        timer.stop();
+        if (isOpen() && !set().isEmpty())
+            moveOn(lastAnswerRight());
+    });
+}
+
+void StudyMode::typedAnswerShown(bool right, Timer &timer, QString &done, const QString &finishedText,
+                                 const std::function<void()> &onOk) const
+{
+    judged(right);
+    if (endsWithLast(done, finishedText, onOk))
+        return;
+    timer.start(right ? 1500 : 3500);
+    changed();
+}
+
+bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
+                             const std::function<void()> &onOk) const
+{
+    if (set().rowCount() >= 2)
+        return false;
+    done = allDoneText();
+    finished(finishedText, onOk);
+    return true;
+}
+
 void StudyMode::openMode(int button) const
 {
     m_screen.pressMode(button);

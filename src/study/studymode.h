@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/clock.h"
 #include "settings/settingskeys.h"
 
 #include <QList>
@@ -84,6 +85,15 @@ protected:
     // offers the next mode then.
     void keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
                    const std::optional<QList<int>> &queue = std::nullopt) const;
+    // With the last record of the set answered, the lesson ends with `finishedText` (OK runs
+    // `onOk`, Cancel starts the mode again) and `done` shows every record done; true then.
+    bool endsWithLast(QString &done, const QString &finishedText, const std::function<void()> &onOk) const;
+    // Typed answers (spelling, dictation, sentence input): once one is judged and shown, the
+    // last record ends the lesson with `finishedText`; any other stays 1.5 s when right and
+    // 3.5 s when wrong, then `timer` (connected by moveOnWith) moves the set on.
+    void moveOnWith(Timer &timer) const;
+    void typedAnswerShown(bool right, Timer &timer, QString &done, const QString &finishedText,
+                          const std::function<void()> &onOk) const;
     void openMode(int button) const;
     // The browse page: "1/20", the bar after a load, and after a move (speaking after `ms`).
     QString positionText() const;

@@ -307,13 +307,11 @@ void WordByWordMode::pressCorrect()
     if (!isOpen() || set().isEmpty())
         return;
     judged(true, false);
-    if (set().rowCount() < 2) {
-        m_view.done = allDoneText();
-        finished(QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
-                                "点击“取消”则重新开始逐词记忆学习。"),
-                 [this] { openMode(4); });
+    if (endsWithLast(m_view.done,
+                     QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
+                                    "点击“取消”则重新开始逐词记忆学习。"),
+                     [this] { openMode(4); }))
         return;
-    }
     moveOn(true);
     m_view.buttonPage = AskRemember;
     m_view.prompt = kCountdownPrompt + QString::number(m_countdownLength);
@@ -350,11 +348,7 @@ SpellingMode::SpellingMode(WordMemorising &screen)
                    Keys::WordSteno::PX_Learn_Mode)
     , m_nextTimer(ctx().clock, 1500)
 {
-    QObject::connect(&m_nextTimer, &Timer::timeout, &screen, [this] {
-        m_nextTimer.stop();
-        if (isOpen() && !set().isEmpty())
-            moveOn(lastAnswerRight());
-    });
+    moveOnWith(m_nextTimer);
 }
 
 void SpellingMode::focusInput()
@@ -404,18 +398,11 @@ void SpellingMode::enterAnswer()
     const WordRecord *record = set().current();
     const bool right = record->danCi && answerMatches(answer, *record->danCi);
     m_view.result = right ? Tick : Cross;
-    judged(right);
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
-
-    if (set().rowCount() < 2) {
-        m_view.done = allDoneText();
-        finished(QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                "点击“取消”则重新开始逐词记忆学习。"),
-                 [this] { hintLater(500); });
-        return;
-    }
-    m_nextTimer.start(right ? 1500 : 3500);
-    changed();
+    typedAnswerShown(right, m_nextTimer, m_view.done,
+                     QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
+                                    "点击“取消”则重新开始逐词记忆学习。"),
+                     [this] { hintLater(500); });
 }
 
 void SpellingMode::pressSpeak()

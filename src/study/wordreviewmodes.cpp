@@ -131,13 +131,11 @@ void RecallMode::pressCorrect()
     if (!isOpen() || set().isEmpty() || m_view.buttons != Judge)
         return;
     judged(true, false);
-    if (set().rowCount() < 2) {
-        m_view.done = allDoneText();
-        finished(QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
-                                "点击“取消”则重新开始回想记忆学习。"),
-                 [this] { openMode(2); });
+    if (endsWithLast(m_view.done,
+                     QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
+                                    "点击“取消”则重新开始回想记忆学习。"),
+                     [this] { openMode(2); }))
         return;
-    }
     m_view.buttons = NoButtons;
     m_view.prompt = kRecallPrompt;
     moveOn(true);
@@ -387,11 +385,7 @@ DictationMode::DictationMode(WordReview &screen)
     , m_review(screen)
     , m_nextTimer(ctx().clock, 1500)
 {
-    QObject::connect(&m_nextTimer, &Timer::timeout, &screen, [this] {
-        m_nextTimer.stop();
-        if (isOpen() && !set().isEmpty())
-            moveOn(lastAnswerRight());
-    });
+    moveOnWith(m_nextTimer);
 }
 
 void DictationMode::clear()
@@ -473,23 +467,16 @@ void DictationMode::enterAnswer()
     // An empty answer is a wrong one here, unlike in spelling.
     const bool right = record->danCi && answerMatches(m_view.input, *record->danCi);
     m_view.result = right ? Tick : Cross;
-    judged(right);
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
-
-    if (set().rowCount() < 2) {
-        m_view.done = allDoneText();
-        finished(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                "点击“取消”则重新开始逐词记忆学习。"),
-                 [this] {
-                     // The last word is known once the learner accepts the end: leaving the
-                     // screen then stores an empty lesson instead of offering this word again.
-                     set().removeCurrent();
-                     hintLater(500);
-                 });
-        return;
-    }
-    m_nextTimer.start(right ? 1500 : 3500);
-    changed();
+    typedAnswerShown(right, m_nextTimer, m_view.done,
+                     QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
+                                    "点击“取消”则重新开始逐词记忆学习。"),
+                     [this] {
+                         // The last word is known once the learner accepts the end: leaving the
+                         // screen then stores an empty lesson instead of offering this word again.
+                         set().removeCurrent();
+                         hintLater(500);
+                     });
 }
 
 void DictationMode::chooseVariant(int variant)
