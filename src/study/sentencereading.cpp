@@ -15,9 +15,9 @@ const QString kTotal = QStringLiteral("总共:");
 
 constexpr int kLoadMs = 200;
 
-constexpr StudySchemeKeys kSentenceScheme = studyScheme(
-    ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
-    Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, {1, 1, 3, 0, 2});
+constexpr StudySchemeKeys kSentenceScheme =
+    studyScheme(ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
+                Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, false);
 
 StudySpec spec()
 {
@@ -109,8 +109,7 @@ void SentenceReading::pressMode(int button)
     m_view.input.variant = variant;
     m_view.page = page;
 
-    // The counts are shown as read; an absent "ChiSpeakCiShu" reads 0 and stays 0 for the
-    // cycle, which takes it as one play.
+    // The counts are shown as read, and the cycle plays what is shown.
     const IniFile &ini = m_ctx.settings;
     const int foreign = ini.read(Keys::Sentence::ZvSpeakCiShu);
     const int chinese = ini.read(Keys::Sentence::ChiSpeakCiShu);
@@ -122,14 +121,19 @@ void SentenceReading::pressMode(int button)
     m_view.interval = std::clamp(interval, 1, 9);
     m_view.countsEnabled = true;
 
-    m_view.speakChineseEnabled = false;
     m_view.randomOrderEnabled = true;
     m_view.gridBound = page == Browse;
     if (page == Browse) {
+        // The learner's own choices, whatever the test showed meanwhile.
+        m_view.speakChinese = ini.read(Keys::Sentence::SpeakChinese);
+        m_view.speakChineseEnabled = true;
+        m_view.mute = ini.read(Keys::Sentence::Mute);
         m_view.muteEnabled = true;
     } else {
-        setSpeakChinese(false);
-        setMute(false);
+        // The test plays each sentence audibly, in Italian only: shown so, not written.
+        m_view.speakChinese = false;
+        m_view.speakChineseEnabled = false;
+        m_view.mute = false;
         m_view.muteEnabled = false;
         m_view.input.variant = std::clamp(m_ctx.settings.read(Keys::Sentence::TXie_Learn_Mode), 1, 3);
     }
@@ -254,9 +258,12 @@ void SentenceReading::inputEnter()
     const QString answer = in.input.trimmed();
     if (answer.isEmpty())
         return;
-    const bool right = answerMatches(answer, m_set.current()->danCi.value_or(QString()));
+    const QString sentence = m_set.current()->danCi.value_or(QString());
+    const bool right = answerMatches(answer, sentence);
     in.result = right ? Tick : Cross;
     answerJudged(Input + 1, right);
+    // The answer shows whole, as the word tests do: a masked sentence teaches nothing.
+    in.sentence = sentence;
     in.showSentence = in.showTranslation = true;
 
     if (m_set.rowCount() < 2) {

@@ -33,7 +33,7 @@ StudySpec spec()
             DbName::WordData,
             studyScheme(ModuleKind::WordMemorising, Keys::WordSteno::ZvSpeakCiShu,
                         Keys::WordSteno::ChiSpeakCiShu, Keys::WordSteno::JGTime,
-                        Keys::WordSteno::SpeakChinese, Keys::WordSteno::LoopSpeak, {1, 1, 1, 1, 2}),
+                        Keys::WordSteno::SpeakChinese, Keys::WordSteno::LoopSpeak, false),
             UnfinishedStore::Screen::WordMemorising,
             WorkingSetModel::wordColumns()};
 }
@@ -178,25 +178,30 @@ void WordMemorising::pressMode(int button)
     m_view.page = page;
 
     if (page == Browse) {
-        // The browse page's own defaults for keys never written.
+        // The learner's own choices, whatever a test mode showed meanwhile.
         const IniFile &ini = m_ctx.settings;
-        const int foreign = ini.read(withDefault(Keys::WordSteno::ZvSpeakCiShu, 3));
-        const int chinese = ini.read(withDefault(Keys::WordSteno::ChiSpeakCiShu, 0));
+        const int foreign = ini.read(Keys::WordSteno::ZvSpeakCiShu);
+        const int chinese = ini.read(Keys::WordSteno::ChiSpeakCiShu);
         m_playback.setForeignLeft(foreign);
         m_playback.setChineseLeft(chinese);
-        showCounts(foreign, chinese, ini.read(withDefault(Keys::WordSteno::JGTime, 1)));
+        showCounts(foreign, chinese, ini.read(Keys::WordSteno::JGTime));
         m_view.countsEnabled = true;
+        m_view.speakChinese = ini.read(Keys::WordSteno::SpeakChinese);
+        m_view.speakChineseEnabled = true;
         m_view.randomOrderEnabled = true;
+        m_view.mute = ini.read(Keys::WordSteno::Mute);
         m_view.muteEnabled = true;
     } else {
-        // The test modes play each word once, in Italian, audibly; these settings stay
-        // written when the learner goes back to browsing.
-        showCounts(1, 1, 1);
+        // The test modes play each word once, in Italian, audibly: shown so, never written
+        // over the learner's browse settings.
+        m_view.foreignCount = 1;
+        m_view.chineseCount = 1;
+        m_view.interval = 1;
         m_view.countsEnabled = false;
-        setSpeakChinese(false);
+        m_view.speakChinese = false;
         m_view.speakChineseEnabled = false;
         m_view.randomOrderEnabled = true;
-        setMute(false);
+        m_view.mute = false;
         m_view.muteEnabled = false;
     }
 
@@ -272,8 +277,8 @@ void WordMemorising::showAfterLoad(std::optional<int> restoredRow)
     case Browse: {
         const WordRecord *record = m_set.current();
         m_view.word = record ? record->danCi.value_or(kNoText) : QString();
-        // Right after a load the meaning stands alone, without its part of speech.
-        m_view.meaning = record ? record->ciYi.value_or(kNoText) : QString();
+        // Shown as every later word is: with its part of speech.
+        m_view.meaning = record ? meaningText(*record) : QString();
         m_view.position = positionText();
         browseLoaded();
         break;

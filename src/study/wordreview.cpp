@@ -21,9 +21,9 @@ constexpr int kSpeakMs = 200;
 
 // Word review never plays hands-free; the scheme only lends it PlayRecordSound and
 // Speak_Timer.
-constexpr StudySchemeKeys kReviewScheme = studyScheme(
-    ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
-    Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, {1, 1, 1, 1, 2});
+constexpr StudySchemeKeys kReviewScheme =
+    studyScheme(ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
+                Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, false);
 
 StudySpec spec()
 {
@@ -84,7 +84,8 @@ void WordReview::startScreen()
     m_view.speakChinese = false;
     m_view.speakChineseEnabled = false;
     m_view.randomOrder = ini.read(Keys::WordReview::RandomOrder);
-    m_view.mute = ini.read(Keys::WordReview::Mute);
+    // Every page speaks its words whatever "Mute" holds: the box shows sound on, greyed.
+    m_view.mute = false;
     openFirstMode(3, QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"));
 }
 
@@ -144,14 +145,12 @@ void WordReview::resetChooseCounters()
 
 void WordReview::enterPageControls(Page page)
 {
-    if (page == Recall) {
-        m_view.countsEnabled = false;
-        m_view.speakChineseEnabled = false;
-        m_view.muteEnabled = false;
-    } else {
+    m_view.countsEnabled = false;
+    m_view.speakChineseEnabled = false;
+    m_view.muteEnabled = false;
+    if (page != Recall) {
         m_view.foreignCount = 1;
         m_view.chineseCount = 1;
-        m_view.countsEnabled = false;
     }
 }
 
@@ -182,7 +181,6 @@ void WordReview::pressMode(int button)
         m_view.recall.prompt = kRecallPrompt;
         m_ctx.settings.write(Keys::WordReview::UnfinishedWZ, 1);
     } else if (page == Dictation) {
-        m_view.dictation.variantOneEnabled = false;
         m_view.dictation.variant = std::clamp(m_ctx.settings.read(Keys::WordReview::TXie_Learn_Mode), 1, 3);
     }
 

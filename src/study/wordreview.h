@@ -78,7 +78,7 @@ public:
     struct DictationView
     {
         int variant = 1;
-        bool variantOneEnabled = false;
+        bool variantOneEnabled = true;
         QString word;
         QString phonetic;
         QString meaning;

@@ -146,7 +146,7 @@ void TestWordFrame02::dictationAnswersThroughTheInputBox()
     f.ModeButtons[2]->click();
     m_program->clock.advance(200);
     QCOMPARE(f.PageControl->currentIndex(), 2);
-    QVERIFY(!f.DictationVariants[0]->isEnabled());
+    QVERIFY(f.DictationVariants[0]->isEnabled());
     QCOMPARE(f.DictationWordLabel->text(), QString());
     QCOMPARE(f.DictationMeaningLabel->text(), QStringLiteral("[n.] 词1"));
 
