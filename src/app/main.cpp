@@ -16,6 +16,8 @@
 #include "coursedata/fieldcodec.h"
 #include "coursedata/librarybackups.h"
 #include "moduletable.h"
+#include "review/reviewstore.h"
+#include "review/walltime.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
@@ -127,6 +129,8 @@ int main(int argc, char *argv[])
     context.playEffect = [&soundPlay](int player, const QString &file) {
         EffectSound::play(soundPlay, player, file);
     };
+    ReviewStore reviews(databases, WallTime::system(), DbName::UserData);
+    context.reviews = &reviews;
 
     if (!places.problem.isEmpty())
         messenger.inform(Product::hintTitle(),

@@ -12,6 +12,7 @@ class Databases;
 class FieldCodec;
 class IniFile;
 class Messenger;
+class ReviewStore;
 class SoundPlay;
 class SoundRecorder;
 
@@ -40,6 +41,9 @@ struct AppContext
     SoundRecorder *recorder = nullptr;
     // Plays an effect sound of the program folder ("ok.wav" …) on a player, if the file exists.
     std::function<void(int player, const QString &file)> playEffect;
+    // The review log and the memory state of every studied item; null in tests that do not
+    // need it.
+    ReviewStore *reviews = nullptr;
     // The learner's libraries gained or changed entries (or one opened): their missing
     // recordings are made in the background. Absent in tests that do not need it.
     std::function<void()> learnerEntriesChanged;

@@ -1,6 +1,10 @@
 #include "review/reviewstats.h"
 
+#include "coursedata/catalogue.h"
 #include "review/walltime.h"
+#include "settings/programfolder.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 
@@ -59,4 +63,27 @@ ReviewStatistics ReviewStatistics::compute(ReviewStore &store, int historyDays, 
     if (status)
         *status = s;
     return out;
+}
+
+int ReviewStatistics::courseWordCount(Databases &databases, const QByteArray &password)
+{
+    QStringList files;
+    Query books(databases, DbName::MenuData, QStringLiteral("select DBFileName from TB_cBook"));
+    if (books.open().ok()) {
+        while (books.next())
+            files << books.text(QStringLiteral("DBFileName"));
+    }
+    const QString name = QStringLiteral("Review_Count");
+    int total = 0;
+    for (const QString &file : files) {
+        const QString path = ProgramFolder::file(CourseCatalogue::bookFolder(BookKind::Word) + u'\\' + file);
+        if (file.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        databases.bind(name, path, password);
+        Query count(databases, name, QStringLiteral("select count(*) as N from TB_Word"));
+        if (count.open().ok() && count.next())
+            total += int(count.integer(QStringLiteral("N")));
+    }
+    databases.disconnect(name);
+    return total;
 }

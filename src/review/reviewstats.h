@@ -34,4 +34,8 @@ struct ReviewStatistics
 
     static ReviewStatistics compute(ReviewStore &store, int historyDays, int courseItems,
                                     DbStatus *status = nullptr);
+
+    // The words of every word book in the menu catalogue ("Menu_Data"), for the count of
+    // words never studied. A book whose file is missing counts nothing.
+    static int courseWordCount(Databases &databases, const QByteArray &password);
 };

@@ -80,6 +80,10 @@ inline constexpr BoolKey Sound_TS{kSection, "Sound_TS", true};
 inline constexpr IntKey Lettter_ZvSpeed{kSection, "Lettter_ZvSpeed", -10};
 // Recordings made on this machine for the learner's own words and sentences.
 inline constexpr BoolKey UserSpeech{kSection, "UserSpeech", true};
+// Spaced review: the recall the schedule aims at, in percent (70 … 97), and how many words
+// never studied "今日复习" brings in per day.
+inline constexpr IntKey DesiredRetention{kSection, "DesiredRetention", 90};
+inline constexpr IntKey NewWordsPerDay{kSection, "NewWordsPerDay", 20};
 } // namespace SystemSet
 
 namespace System {

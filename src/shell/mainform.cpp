@@ -10,11 +10,16 @@
 #include "base/skin.h"
 #include "base/skincolors.h"
 #include "coursedata/catalogue.h"
+#include "coursedata/cipherkeys.h"
 #include "coursedata/fieldcodec.h"
 #include "helpwindow.h"
 #include "host/lessonmenus.h"
 #include "navbar.h"
 #include "restoreform.h"
+#include "review/reviewstats.h"
+#include "review/reviewstore.h"
+#include "review/studystatisticsform.h"
+#include "review/studytimelog.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 #include "shelltext.h"
@@ -138,6 +143,18 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
         DialogPrompt dialogPrompt(this);
         return dialogPrompt.askText(title, prompt);
     };
+    if (context.reviews && context.databases) {
+        // The fit takes a fraction of a second on a year's log; parameters are replaced only
+        // when they predict the learner's held-out reviews better.
+        context.reviews->loadParameters();
+        context.reviews->refit();
+        applyReviewSettings();
+        m_studyTime = std::make_unique<StudyTimeLog>(*context.reviews);
+        connect(&m_logic.timerJS(), &Timer::timeout, this,
+                [this] { m_studyTime->tick(m_ctx.clock.nowMs()); });
+        connect(m_systemSetForm, &QDialog::accepted, this, &TMainForm::applyReviewSettings);
+    }
+    refreshTodayReview();
     connect(Backups_SpeedButton, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);
     connect(Restore_SpeedButton, &QToolButton::clicked, this, &TMainForm::Restore_SpeedButtonClick);
     if (context.soundPlay) {
@@ -260,6 +277,24 @@ void TMainForm::buildHomePage()
     Main_SpeedButton_05 = homeButton(QStringLiteral("语音复读"), QStringLiteral("voice_repeat"), {513, 357},
                                      5, ModuleKind::VoiceRepeater);
 
+    // Spaced review: today's queue with its size, and the statistics.
+    const auto sideButton = [this](const QString &caption, const QString &icon, int y) {
+        auto *b = new QToolButton(MainPan);
+        b->setObjectName(QStringLiteral("HomeButton"));
+        b->setText(caption);
+        b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
+        b->setIconSize(QSize(40, 40));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setGeometry(QRect(QPoint(640, y), QSize(160, 64)));
+        b->setFont(Fonts::chinese(13, true));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        return b;
+    };
+    TodayReview_Button = sideButton(QStringLiteral("今日复习"), QStringLiteral("word_review"), 240);
+    Statistics_Button = sideButton(QStringLiteral("学习统计"), QStringLiteral("word_memorise"), 316);
+    connect(Statistics_Button, &QToolButton::clicked, this, &TMainForm::showStatistics);
+
     auto *footer = new QLabel(MainPan);
     footer->setObjectName(QStringLiteral("Footer"));
     footer->setGeometry(0, 545, kHomeSize.width(), 56);
@@ -357,8 +392,60 @@ void TMainForm::ChangeSkinColor(int index)
         m_currentFrame->applySkin();
 }
 
+void TMainForm::applyReviewSettings()
+{
+    if (m_ctx.reviews)
+        m_ctx.reviews->scheduler().setDesiredRetention(
+            m_ctx.settings.read(Keys::SystemSet::DesiredRetention) / 100.0);
+}
+
+void TMainForm::refreshTodayReview()
+{
+    // The review session that takes the queue is not part of this build yet: the home page
+    // shows how many words are due.
+    TodayReview_Button->setEnabled(false);
+    Statistics_Button->setEnabled(m_ctx.reviews && m_ctx.databases);
+    if (!m_ctx.reviews || !m_ctx.databases) {
+        TodayReview_Button->setText(QStringLiteral("今日复习"));
+        return;
+    }
+    DbStatus status;
+    const int due = m_ctx.reviews->dueTodayCount(&status);
+    TodayReview_Button->setText(status.ok() ? QStringLiteral("今日复习\n到期 %1 个").arg(due)
+                                            : QStringLiteral("今日复习"));
+    TodayReview_Button->setToolTip(QStringLiteral("今天到期的单词：%1 个").arg(due));
+}
+
+void TMainForm::showStatistics()
+{
+    if (!m_ctx.reviews || !m_ctx.databases)
+        return;
+    if (m_studyTime)
+        m_studyTime->flush();
+    DbStatus status;
+    const int words =
+        ReviewStatistics::courseWordCount(*m_ctx.databases, CourseSecrets::coursePassword(&m_ctx.settings));
+    const ReviewStatistics stats = ReviewStatistics::compute(*m_ctx.reviews, 60, words, &status);
+    if (!status.ok()) {
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("学习记录读取失败：%1").arg(status.text()),
+                               Messenger::Icon::Warning);
+        return;
+    }
+    const Skin &skin = Skin::instance();
+    StudyStatisticsForm form(stats,
+                             {skin.windowColor(), skin.panelColor(), skin.borderColor(), skin.accentColor(),
+                              skin.shadowColor(), skin.textColor()},
+                             this);
+    form.setWarner([this](const QString &text) {
+        m_ctx.messenger.inform(Product::hintTitle(), text, Messenger::Icon::Warning);
+    });
+    form.exec();
+}
+
 void TMainForm::FirstPage_SpeedButtonClick()
 {
+    refreshTodayReview();
     m_balloons->hideBalloon();
     if (m_currentFrame)
         MyFreeAndNil(m_currentFrame);
@@ -720,6 +807,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    if (m_studyTime)
+        m_studyTime->flush();
     m_balloons->hideBalloon();
     MyFreeAndNil(m_previousFrame);
     MyFreeAndNil(m_currentFrame);

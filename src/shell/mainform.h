@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class Balloons;
@@ -14,6 +15,7 @@ class QDialog;
 class HelpWindow;
 class LessonMenus;
 class TSystemSetForm;
+class StudyTimeLog;
 class NavigationBar;
 class QLabel;
 class QToolButton;
@@ -62,6 +64,8 @@ public:
     QToolButton *Main_SpeedButton_03 = nullptr; // 迷你单词
     QToolButton *Main_SpeedButton_04 = nullptr; // 朗读句子
     QToolButton *Main_SpeedButton_05 = nullptr; // 语音复读
+    QToolButton *TodayReview_Button = nullptr;  // 今日复习, with the number due
+    QToolButton *Statistics_Button = nullptr;   // 学习统计
     QToolButton *sSpeedButton[5] = {};          // skin buttons 10 … 14
     QToolButton *FirstPage_SpeedButton = nullptr;
     QToolButton *Backups_SpeedButton = nullptr;
@@ -131,6 +135,10 @@ private:
     void saveCurrentWordToNewUnit();
     void miniWordClosed();
     bool available(ModuleKind kind) const;
+    // The review plan of "系统设置" put to use, and the number due shown on the home page.
+    void applyReviewSettings();
+    void refreshTodayReview();
+    void showStatistics();
 
     AppContext &m_ctx;
     MainFormLogic m_logic;
@@ -151,6 +159,7 @@ private:
     ModuleFrame *m_previousFrame = nullptr;
     LessonMenus *m_lessonMenus = nullptr;
     TSystemSetForm *m_systemSetForm = nullptr;
+    std::unique_ptr<StudyTimeLog> m_studyTime;
     TFullScreenForm *m_fullScreen = nullptr;
     TMiniForm *m_miniForm = nullptr;
     bool m_noSoundDevice = false;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
 {
     setObjectName(QStringLiteral("SystemSetForm"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 521);
+    setFixedSize(444, 630);
     setFont(Fonts::chinese(14));
 
     auto *layout = new QVBoxLayout(this);
@@ -96,6 +97,23 @@ TSystemSetForm::TSystemSetForm(IniFile &settings, SoundPlay *soundPlay, QWidget 
     m_userSpeech = new QCheckBox(QStringLiteral("自动为我的单词和句子生成发音"), this);
     m_userSpeech->setObjectName(QStringLiteral("UserSpeechCheck"));
     layout->addWidget(m_userSpeech);
+
+    auto *plan = new QGroupBox(QStringLiteral("复习计划"), this);
+    auto *planGrid = new QGridLayout(plan);
+    m_retention = new QSpinBox(plan);
+    m_retention->setObjectName(QStringLiteral("DesiredRetention"));
+    m_retention->setRange(70, 97);
+    m_retention->setSuffix(QStringLiteral(" %"));
+    m_retention->setToolTip(QStringLiteral("复习时希望还记得的比例：越高复习越勤"));
+    m_newWords = new QSpinBox(plan);
+    m_newWords->setObjectName(QStringLiteral("NewWordsPerDay"));
+    m_newWords->setRange(0, 200);
+    planGrid->addWidget(new QLabel(QStringLiteral("期望记住率："), plan), 0, 0);
+    planGrid->addWidget(m_retention, 0, 1);
+    planGrid->addWidget(new QLabel(QStringLiteral("每日新词数："), plan), 1, 0);
+    planGrid->addWidget(m_newWords, 1, 1);
+    planGrid->setColumnStretch(1, 1);
+    layout->addWidget(plan);
     layout->addStretch();
 
     auto *ok = new QPushButton(QStringLiteral("确 定"), this);
@@ -114,6 +132,8 @@ void TSystemSetForm::prepare()
     const int tempo = m_settings.read(Keys::SystemSet::Tempo);
     for (QSlider *slider : m_speed)
         slider->setValue(tempo);
+    m_retention->setValue(m_settings.read(Keys::SystemSet::DesiredRetention));
+    m_newWords->setValue(m_settings.read(Keys::SystemSet::NewWordsPerDay));
     m_userSpeech->setChecked(m_settings.read(Keys::SystemSet::UserSpeech));
     m_cancel->setFocus();
 }
@@ -143,8 +163,11 @@ void TSystemSetForm::playSample(int group)
 
 void TSystemSetForm::done(int result)
 {
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         m_settings.write(Keys::SystemSet::UserSpeech, m_userSpeech->isChecked());
+        m_settings.write(Keys::SystemSet::DesiredRetention, m_retention->value());
+        m_settings.write(Keys::SystemSet::NewWordsPerDay, m_newWords->value());
+    }
     if (m_soundPlay) {
         m_soundPlay->Stop(kSamplePlayer);
         m_soundPlay->Close(kSamplePlayer);

@@ -6,11 +6,13 @@ class IniFile;
 class QCheckBox;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class SoundPlay;
 
 // "系统设置": how the program speaks the two languages, with a sample of each at a chosen
-// speed, and whether the learner's own words get recordings. Only that choice is stored
-// ("SystemSet"/"UserSpeech", on 确定); every showing starts from "Tempo".
+// speed, whether the learner's own words get recordings, and the review plan. Only the
+// choices are stored ("SystemSet"/"UserSpeech", the review plan's desired retention and new
+// words per day, on 确定); every showing starts from "Tempo".
 class TSystemSetForm : public QDialog
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     QSlider *chineseSpeed() const { return m_speed[1]; }
     QPushButton *foreignTest() const { return m_test[0]; }
     QPushButton *chineseTest() const { return m_test[1]; }
+    QSpinBox *retention() const { return m_retention; }
+    QSpinBox *newWordsPerDay() const { return m_newWords; }
     QCheckBox *userSpeech() const { return m_userSpeech; }
 
 protected:
@@ -41,5 +45,7 @@ private:
     QSlider *m_speed[2];
     QPushButton *m_test[2];
     QPushButton *m_cancel;
+    QSpinBox *m_retention;
+    QSpinBox *m_newWords;
     QCheckBox *m_userSpeech;
 };

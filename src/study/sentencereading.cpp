@@ -10,11 +10,6 @@
 
 namespace {
 
-const QString kDone = QStringLiteral("完成:");
-const QString kTotal = QStringLiteral("总共:");
-
-constexpr int kLoadMs = 200;
-
 constexpr StudySchemeKeys kSentenceScheme =
     studyScheme(ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
                 Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, false);
@@ -36,27 +31,14 @@ StudySpec spec()
 
 } // namespace
 
-const QStringList &SentenceReading::modeCaptions()
-{
-    static const QStringList captions{QStringLiteral("浏览句子"), QStringLiteral("输入练习")};
-    return captions;
-}
-
 SentenceReading::SentenceReading(AppContext &context, QObject *parent)
     : StudyModule(context, spec(), parent)
-    , m_inputNextTimer(context.clock, 1500)
 {
-    connect(&m_inputNextTimer, &Timer::timeout, this, [this] {
-        m_inputNextTimer.stop();
-        if (m_view.page == Input && !m_set.isEmpty())
-            moveOn(m_lastAnswerRight);
-    });
+    addMode(std::make_unique<SentenceBrowseMode>(*this));
+    addMode(std::make_unique<SentenceInputMode>(*this));
 }
 
 SentenceReading::~SentenceReading() = default;
-
-// ---------------------------------------------------------------------------------------
-// Host
 
 void SentenceReading::startScreen()
 {
@@ -75,11 +57,8 @@ void SentenceReading::startScreen()
 
 void SentenceReading::release()
 {
-    if (m_view.page == Browse && m_playback.autoPlaying())
-        pressStop();
-    m_playback.clearAutoSpeak();
     StudyModule::release();
-    m_inputNextTimer.stop();
+    m_playback.clearAutoSpeak();
 }
 
 void SentenceReading::hintDue()
@@ -89,92 +68,35 @@ void SentenceReading::hintDue()
         emit lessonHintRequested();
 }
 
-// ---------------------------------------------------------------------------------------
-// Modes
-
-void SentenceReading::pressMode(int button)
+void SentenceReading::modeEntered()
 {
-    if (button < 1 || button > 2)
-        return;
-    const auto page = Page(button - 1);
-    if (m_view.page == Browse && m_playback.autoPlaying())
-        pressStop();
-    m_inputNextTimer.stop();
-
-    m_view.sentence.clear();
-    m_view.translation.clear();
-    m_view.position.clear();
-    const int variant = m_view.input.variant;
-    m_view.input = InputView();
-    m_view.input.variant = variant;
-    m_view.page = page;
-
     // The counts are shown as read, and the cycle plays what is shown.
     const IniFile &ini = m_ctx.settings;
     const int foreign = ini.read(Keys::Sentence::ZvSpeakCiShu);
     const int chinese = ini.read(Keys::Sentence::ChiSpeakCiShu);
-    const int interval = ini.read(Keys::Sentence::JGTime);
     m_playback.setForeignLeft(foreign);
     m_playback.setChineseLeft(chinese);
     m_view.foreignCount = std::clamp(foreign, 1, 99);
     m_view.chineseCount = std::clamp(chinese, 1, 99);
-    m_view.interval = std::clamp(interval, 1, 9);
+    m_view.interval = std::clamp(ini.read(Keys::Sentence::JGTime), 1, 9);
     m_view.countsEnabled = true;
-
     m_view.randomOrderEnabled = true;
-    m_view.gridBound = page == Browse;
-    if (page == Browse) {
-        // The learner's own choices, whatever the test showed meanwhile.
-        m_view.speakChinese = ini.read(Keys::Sentence::SpeakChinese);
-        m_view.speakChineseEnabled = true;
-        m_view.mute = ini.read(Keys::Sentence::Mute);
-        m_view.muteEnabled = true;
-    } else {
-        // The test plays each sentence audibly, in Italian only: shown so, not written.
-        m_view.speakChinese = false;
-        m_view.speakChineseEnabled = false;
-        m_view.mute = false;
-        m_view.muteEnabled = false;
-        m_view.input.variant = std::clamp(m_ctx.settings.read(Keys::Sentence::TXie_Learn_Mode), 1, 3);
-    }
-    m_view.modePictures = {page == Browse ? 1 : 0, page == Input ? 1 : 0};
-
-    m_loadTimer.start(kLoadMs);
-    emit changed();
 }
-
-// ---------------------------------------------------------------------------------------
-// Loading
 
 void SentenceReading::loadTimerFired()
 {
-    m_busy = true;
-    m_inputNextTimer.stop();
     loadLesson(randomSeed());
     m_set.first();
-    showAfterLoad();
-    m_busy = false;
-    emit changed();
+    m_view.gridRow = m_set.currentRow();
+    currentMode().loaded();
 }
 
-void SentenceReading::showAfterLoad()
+void SentenceReading::afterScroll()
 {
+    if (m_set.isEmpty())
+        return;
     m_view.gridRow = m_set.currentRow();
-    const WordRecord *record = m_set.current();
-    if (m_view.page == Browse) {
-        m_view.sentence = record ? record->danCi.value_or(QString()) : QString();
-        m_view.translation = record ? record->ciYi.value_or(QString()) : QString();
-        m_view.position = record ? positionText() : QString();
-        browseLoaded();
-    } else {
-        fillInput();
-        m_view.input.total = kTotal + QString::number(m_set.total());
-        updateDone();
-        if (record) {
-            emit focusRequested(Focus::Input);
-            m_playback.speakAfter(m_speakDelay);
-        }
-    }
+    StudyModule::afterScroll();
 }
 
 void SentenceReading::focusBrowse()
@@ -182,104 +104,180 @@ void SentenceReading::focusBrowse()
     emit focusRequested(m_presenterShowing ? Focus::Presenter : Focus::Grid);
 }
 
-void SentenceReading::fillInput()
-{
-    InputView &in = m_view.input;
-    in.result = NoResult;
-    in.input.clear();
-    in.sentence.clear();
-    in.translation.clear();
-    if (const WordRecord *record = m_set.current()) {
-        const QString sentence = record->danCi.value_or(QString());
-        in.sentence = in.variant == 2 ? ZvStrFormat(sentence) : sentence;
-        in.translation = record->ciYi.value_or(QString());
-        questionShown();
-    }
-    in.showSentence = in.showTranslation = in.variant != 3;
-}
-
-void SentenceReading::updateDone()
-{
-    m_view.input.done = kDone + QString::number(m_set.total() - m_set.rowCount());
-}
-
 // ---------------------------------------------------------------------------------------
-// Record moves
+// Browse
 
-void SentenceReading::afterScroll()
+SentenceBrowseMode::SentenceBrowseMode(SentenceReading &screen)
+    : StudyMode(screen, QStringLiteral("浏览句子"))
+    , m_reading(screen)
 {
-    if (m_set.isEmpty())
+}
+
+void SentenceBrowseMode::clear()
+{
+    m_reading.m_view.sentence.clear();
+    m_reading.m_view.translation.clear();
+    panel().position.clear();
+}
+
+void SentenceBrowseMode::enter()
+{
+    // The learner's own choices, whatever the test showed meanwhile.
+    StudyView &v = panel();
+    v.gridBound = true;
+    v.speakChinese = ctx().settings.read(Keys::Sentence::SpeakChinese);
+    v.speakChineseEnabled = true;
+    v.mute = ctx().settings.read(Keys::Sentence::Mute);
+    v.muteEnabled = true;
+}
+
+void SentenceBrowseMode::loaded()
+{
+    SentenceReading::View &v = m_reading.m_view;
+    const WordRecord *record = set().current();
+    v.sentence = record ? record->danCi.value_or(QString()) : QString();
+    v.translation = record ? record->ciYi.value_or(QString()) : QString();
+    v.position = record ? positionText() : QString();
+    browseLoaded();
+}
+
+void SentenceBrowseMode::scrolled()
+{
+    if (busy())
         return;
-    m_view.gridRow = m_set.currentRow();
-    if (m_view.page == Browse) {
-        if (m_busy)
-            return;
-        const WordRecord *record = m_set.current();
-        m_view.sentence = record->danCi.value_or(QString());
-        m_view.translation = record->ciYi.value_or(QString());
-        if (!m_playback.autoPlaying())
-            m_speakDelay = 500;
-        browseScrolled(m_speakDelay);
-    } else {
-        if (m_requeueing)
-            return;
-        fillInput();
-        updateDone();
-        emit focusRequested(Focus::Input);
-        m_playback.speakAfter(m_speakDelay);
-    }
-    emit changed();
+    SentenceReading::View &v = m_reading.m_view;
+    const WordRecord *record = set().current();
+    v.sentence = record->danCi.value_or(QString());
+    v.translation = record->ciYi.value_or(QString());
+    if (!playback().autoPlaying())
+        m_reading.m_speakDelay = 500;
+    browseScrolled(m_reading.m_speakDelay);
+    changed();
+}
+
+void SentenceBrowseMode::leave()
+{
+    if (playback().autoPlaying())
+        m_reading.pressStop();
 }
 
 // ---------------------------------------------------------------------------------------
 // Input practice
 
-void SentenceReading::chooseVariant(int variant)
+SentenceInputMode::SentenceInputMode(SentenceReading &screen)
+    : StudyMode(screen, QStringLiteral("输入练习"))
+    , m_reading(screen)
+    , m_nextTimer(ctx().clock, 1500)
 {
-    InputView &in = m_view.input;
-    in.variant = std::clamp(variant, 1, 3);
-    if (const WordRecord *record = m_set.current(); record && m_view.page == Input) {
-        const QString sentence = record->danCi.value_or(QString());
-        in.sentence = in.variant == 2 ? ZvStrFormat(sentence) : sentence;
-        in.translation = record->ciYi.value_or(QString());
-    }
-    in.showSentence = in.showTranslation = in.variant != 3;
-    m_ctx.settings.write(Keys::Sentence::TXie_Learn_Mode, in.variant);
-    if (m_view.page == Input)
-        emit focusRequested(Focus::Input);
-    emit changed();
+    QObject::connect(&m_nextTimer, &Timer::timeout, &screen, [this] {
+        m_nextTimer.stop();
+        if (isOpen() && !set().isEmpty())
+            moveOn(lastAnswerRight());
+    });
 }
 
-void SentenceReading::inputEnter()
+void SentenceInputMode::clear()
 {
-    if (m_view.page != Input || m_set.isEmpty() || m_inputNextTimer.isActive())
+    const int variant = m_view.variant;
+    m_view = View();
+    m_view.variant = variant;
+}
+
+void SentenceInputMode::enter()
+{
+    // The test plays each sentence audibly, in Italian only: shown so, not written.
+    StudyView &v = panel();
+    v.speakChinese = false;
+    v.speakChineseEnabled = false;
+    v.mute = false;
+    v.muteEnabled = false;
+    m_view.variant = std::clamp(ctx().settings.read(Keys::Sentence::TXie_Learn_Mode), 1, 3);
+}
+
+void SentenceInputMode::ask()
+{
+    emit m_reading.focusRequested(SentenceReading::Focus::Input);
+    playback().speakAfter(m_reading.m_speakDelay);
+}
+
+void SentenceInputMode::loaded()
+{
+    fill();
+    m_view.total = totalText();
+    m_view.done = doneText();
+    if (set().current())
+        ask();
+}
+
+void SentenceInputMode::scrolled()
+{
+    if (requeueing())
         return;
-    InputView &in = m_view.input;
-    const QString answer = in.input.trimmed();
+    fill();
+    m_view.done = doneText();
+    ask();
+    changed();
+}
+
+void SentenceInputMode::fill()
+{
+    m_view.result = NoResult;
+    m_view.input.clear();
+    m_view.sentence.clear();
+    m_view.translation.clear();
+    if (const WordRecord *record = set().current()) {
+        const QString sentence = record->danCi.value_or(QString());
+        m_view.sentence = m_view.variant == 2 ? ZvStrFormat(sentence) : sentence;
+        m_view.translation = record->ciYi.value_or(QString());
+        questionShown();
+    }
+    m_view.showSentence = m_view.showTranslation = m_view.variant != 3;
+}
+
+void SentenceInputMode::chooseVariant(int variant)
+{
+    m_view.variant = std::clamp(variant, 1, 3);
+    if (const WordRecord *record = set().current(); record && isOpen()) {
+        const QString sentence = record->danCi.value_or(QString());
+        m_view.sentence = m_view.variant == 2 ? ZvStrFormat(sentence) : sentence;
+        m_view.translation = record->ciYi.value_or(QString());
+    }
+    m_view.showSentence = m_view.showTranslation = m_view.variant != 3;
+    ctx().settings.write(Keys::Sentence::TXie_Learn_Mode, m_view.variant);
+    if (isOpen())
+        emit m_reading.focusRequested(SentenceReading::Focus::Input);
+    changed();
+}
+
+void SentenceInputMode::enterAnswer()
+{
+    if (!isOpen() || set().isEmpty() || m_nextTimer.isActive())
+        return;
+    const QString answer = m_view.input.trimmed();
     if (answer.isEmpty())
         return;
-    const QString sentence = m_set.current()->danCi.value_or(QString());
+    const QString sentence = set().current()->danCi.value_or(QString());
     const bool right = answerMatches(answer, sentence);
-    in.result = right ? Tick : Cross;
-    answerJudged(Input + 1, right);
+    m_view.result = right ? Tick : Cross;
+    judged(right);
     // The answer shows whole, as the word tests do: a masked sentence teaches nothing.
-    in.sentence = sentence;
-    in.showSentence = in.showTranslation = true;
+    m_view.sentence = sentence;
+    m_view.showSentence = m_view.showTranslation = true;
 
-    if (m_set.rowCount() < 2) {
-        in.done = kDone + QString::number(m_set.total());
-        lessonFinished(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                      "点击“取消”则重新开始逐词记忆学习。"),
-                       [this] { m_hintTimer.start(500); });
+    if (set().rowCount() < 2) {
+        m_view.done = allDoneText();
+        finished(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
+                                "点击“取消”则重新开始逐词记忆学习。"),
+                 [this] { hintLater(500); });
         return;
     }
-    m_inputNextTimer.start(right ? 1500 : 3500);
-    emit changed();
+    m_nextTimer.start(right ? 1500 : 3500);
+    changed();
 }
 
-void SentenceReading::pressSpeak()
+void SentenceInputMode::pressSpeak()
 {
-    m_playback.speakAfter(m_speakDelay);
-    if (m_view.page == Input)
-        emit focusRequested(Focus::Input);
+    playback().speakAfter(m_reading.m_speakDelay);
+    if (isOpen())
+        emit m_reading.focusRequested(SentenceReading::Focus::Input);
 }

@@ -28,8 +28,6 @@ QLabel *textLabel(QWidget *parent, const QFont &font)
     return l;
 }
 
-const char *const kModeIcons[] = {"mode_sentences", "mode_input"};
-
 } // namespace
 
 TTextFrame01::TTextFrame01(ModuleContext &context, QWidget *parent)
@@ -37,7 +35,9 @@ TTextFrame01::TTextFrame01(ModuleContext &context, QWidget *parent)
                  parent)
     , m_logic(static_cast<SentenceReading *>(studyModule()))
 {
-    buildFrame({buildBrowsePage(), buildInputPage()}, SentenceReading::modeCaptions(), ModeButtons, true);
+    StudyPage *browse = buildBrowsePage();
+    Input = new SentenceInputPage(m_logic->input(), this);
+    buildFrame({browse, Input}, true);
     SentenceReading *m = m_logic;
 
     connect(StopButton, &QPushButton::clicked, m, &SentenceReading::pressStop);
@@ -45,14 +45,6 @@ TTextFrame01::TTextFrame01(ModuleContext &context, QWidget *parent)
     connect(NextButton, &QPushButton::clicked, m, &SentenceReading::pressNext);
     connect(PlayButton, &QPushButton::clicked, m, &SentenceReading::pressPlay);
     connect(FullScreenButton, &QPushButton::clicked, m, &SentenceReading::pressFullScreen);
-
-    connect(InputEdit, &QLineEdit::textEdited, m, &SentenceReading::setInput);
-    connect(InputEdit, &QLineEdit::returnPressed, m, &SentenceReading::inputEnter);
-    connect(SpeakButton, &QPushButton::clicked, m, &SentenceReading::pressSpeak);
-    for (int i = 0; i < 3; ++i)
-        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_logic->chooseVariant(i + 1); });
-
-    connect(m, &SentenceReading::changed, this, &TTextFrame01::render);
     connect(m, &SentenceReading::focusRequested, this, &TTextFrame01::focus);
 
     applySkin();
@@ -64,9 +56,9 @@ TTextFrame01::~TTextFrame01() = default;
 // ---------------------------------------------------------------------------------------
 // Layout
 
-QWidget *TTextFrame01::buildBrowsePage()
+StudyPage *TTextFrame01::buildBrowsePage()
 {
-    auto *page = new QWidget(this);
+    auto *page = new StudyPage("mode_sentences", this);
     QVBoxLayout *column = pageColumn(page);
 
     auto *card = new QFrame(page);
@@ -92,47 +84,6 @@ QWidget *TTextFrame01::buildBrowsePage()
 
     SentenceGrid = makeGrid(page, QStringLiteral("SentenceGrid"), {Fonts::foreign(16), Fonts::chinese(15)});
     column->addWidget(SentenceGrid, 1);
-    return page;
-}
-
-QWidget *TTextFrame01::buildInputPage()
-{
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
-    column->addLayout(
-        testHeader(page, {QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")},
-                   Variants, SpeakButton, DoneLabel, TotalLabel));
-
-    auto *card = new QFrame(page);
-    card->setObjectName(QStringLiteral("TextCard"));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(18, 12, 18, 12);
-    rows->setSpacing(8);
-    InputSentenceLabel = textLabel(card, Fonts::foreign(30, true));
-    InputSentenceLabel->setObjectName(QStringLiteral("BigSentence"));
-    InputTranslationLabel = textLabel(card, Fonts::chinese(22));
-    InputTranslationLabel->setObjectName(QStringLiteral("Translation"));
-    rows->addWidget(InputSentenceLabel, 3);
-    rows->addWidget(InputTranslationLabel, 2);
-    column->addWidget(card, 1);
-
-    auto *input = new QHBoxLayout;
-    input->setSpacing(10);
-    InputEdit = new QLineEdit(page);
-    InputEdit->setObjectName(QStringLiteral("AnswerEdit"));
-    InputEdit->setFont(Fonts::foreign(22));
-    InputEdit->setMinimumHeight(44);
-    InputEdit->setPlaceholderText(QStringLiteral("在这里输入听到的句子，按回车键确认"));
-    input->addSpacing(30);
-    input->addWidget(InputEdit, 1);
-    ResultImage = new QLabel(page);
-    ResultImage->setFixedSize(44, 44);
-    ResultImage->setAlignment(Qt::AlignCenter);
-    input->addWidget(ResultImage);
-    input->addSpacing(30);
-    column->addLayout(input);
-    column->addWidget(hintText(page, QStringLiteral("大小写和标点符号都要一致")));
-    column->addSpacing(6);
     return page;
 }
 
@@ -168,7 +119,7 @@ void TTextFrame01::focus(SentenceReading::Focus focus)
         SentenceGrid->setFocus();
         break;
     case SentenceReading::Focus::Input:
-        InputEdit->setFocus();
+        Input->InputEdit->setFocus();
         break;
     case SentenceReading::Focus::Presenter:
         // The presenter takes the focus itself when it shows.
@@ -179,29 +130,75 @@ void TTextFrame01::focus(SentenceReading::Focus focus)
 // ---------------------------------------------------------------------------------------
 // Showing what the logic says
 
-void TTextFrame01::render()
+void TTextFrame01::renderScreen()
 {
-    const SentenceReading::View &v = m_logic->view();
-    const bool wasRendering = std::exchange(m_rendering, true);
+    SentenceLabel->setText(m_logic->view().sentence);
+    TranslationLabel->setText(m_logic->view().translation);
+}
 
-    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
+// ---------------------------------------------------------------------------------------
+// Input practice
 
-    SentenceLabel->setText(v.sentence);
-    TranslationLabel->setText(v.translation);
-    renderBrowse();
+SentenceInputPage::SentenceInputPage(SentenceInputMode &mode, QWidget *parent)
+    : StudyPage("mode_input", parent)
+    , m_mode(mode)
+{
+    QWidget *page = this;
+    QVBoxLayout *column = pageColumn(page);
+    column->addLayout(
+        testHeader(page, {QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")},
+                   Variants, SpeakButton, DoneLabel, TotalLabel));
 
-    const SentenceReading::InputView &in = v.input;
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("TextCard"));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(18, 12, 18, 12);
+    rows->setSpacing(8);
+    SentenceLabel = textLabel(card, Fonts::foreign(30, true));
+    SentenceLabel->setObjectName(QStringLiteral("BigSentence"));
+    TranslationLabel = textLabel(card, Fonts::chinese(22));
+    TranslationLabel->setObjectName(QStringLiteral("Translation"));
+    rows->addWidget(SentenceLabel, 3);
+    rows->addWidget(TranslationLabel, 2);
+    column->addWidget(card, 1);
+
+    auto *input = new QHBoxLayout;
+    input->setSpacing(10);
+    InputEdit = new QLineEdit(page);
+    InputEdit->setObjectName(QStringLiteral("AnswerEdit"));
+    InputEdit->setFont(Fonts::foreign(22));
+    InputEdit->setMinimumHeight(44);
+    InputEdit->setPlaceholderText(QStringLiteral("在这里输入听到的句子，按回车键确认"));
+    input->addSpacing(30);
+    input->addWidget(InputEdit, 1);
+    ResultImage = new QLabel(page);
+    ResultImage->setFixedSize(44, 44);
+    ResultImage->setAlignment(Qt::AlignCenter);
+    input->addWidget(ResultImage);
+    input->addSpacing(30);
+    column->addLayout(input);
+    column->addWidget(hintText(page, QStringLiteral("大小写和标点符号都要一致")));
+    column->addSpacing(6);
+
+    connect(InputEdit, &QLineEdit::textEdited, this, [this](const QString &text) { m_mode.setInput(text); });
+    connect(InputEdit, &QLineEdit::returnPressed, this, [this] { m_mode.enterAnswer(); });
+    connect(SpeakButton, &QPushButton::clicked, this, [this] { m_mode.pressSpeak(); });
+    for (int i = 0; i < 3; ++i)
+        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_mode.chooseVariant(i + 1); });
+}
+
+void SentenceInputPage::render()
+{
+    const SentenceInputMode::View &in = m_mode.view();
     {
         const QSignalBlocker b0(Variants[0]), b1(Variants[1]), b2(Variants[2]);
         Variants[std::clamp(in.variant, 1, 3) - 1]->setChecked(true);
     }
-    InputSentenceLabel->setText(in.showSentence ? in.sentence : QString());
-    InputTranslationLabel->setText(in.showTranslation ? in.translation : QString());
+    SentenceLabel->setText(in.showSentence ? in.sentence : QString());
+    TranslationLabel->setText(in.showTranslation ? in.translation : QString());
     DoneLabel->setText(in.done);
     TotalLabel->setText(in.total);
     if (InputEdit->text() != in.input)
         InputEdit->setText(in.input);
     showResult(ResultImage, in.result, 40);
-
-    m_rendering = wasRendering;
 }

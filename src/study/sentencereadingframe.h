@@ -8,12 +8,32 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QToolButton;
+
+// "输入练习": the sentence card, partly hidden, and the input box.
+class SentenceInputPage : public StudyPage
+{
+    Q_OBJECT
+
+public:
+    SentenceInputPage(SentenceInputMode &mode, QWidget *parent);
+    void render() override;
+
+    QRadioButton *Variants[3] = {};
+    QPushButton *SpeakButton = nullptr;
+    QLabel *DoneLabel = nullptr;
+    QLabel *TotalLabel = nullptr;
+    QLabel *SentenceLabel = nullptr;
+    QLabel *TranslationLabel = nullptr;
+    QLineEdit *InputEdit = nullptr;
+    QLabel *ResultImage = nullptr;
+
+private:
+    SentenceInputMode &m_mode;
+};
 
 // The sentence reading screen: the browse page with the sentence, its translation, the play
-// buttons and the grid, and the input-practice page, between the study settings panel and
-// the two mode buttons. It lays out the controls, forwards the learner's
-// actions to SentenceReading and shows what it says.
+// buttons and the grid, and the input-practice page, between the study settings panel and the
+// mode buttons.
 //
 // The full-screen presenter works through logic(): it reads view() on changed(), presses
 // pressPlay/pressStop/pressPrevious/pressNext, and tells setPresenterShowing().
@@ -29,31 +49,20 @@ public:
 
     void applySkin() override;
 
-    QToolButton *ModeButtons[2] = {};
-
     // Browse.
     QWidget *TextPanel = nullptr;
     QLabel *SentenceLabel = nullptr;
     QLabel *TranslationLabel = nullptr;
     QTableView *SentenceGrid = nullptr;
 
-    // Input practice.
-    QRadioButton *Variants[3] = {};
-    QPushButton *SpeakButton = nullptr;
-    QLabel *DoneLabel = nullptr;
-    QLabel *TotalLabel = nullptr;
-    QLabel *InputSentenceLabel = nullptr;
-    QLabel *InputTranslationLabel = nullptr;
-    QLineEdit *InputEdit = nullptr;
-    QLabel *ResultImage = nullptr;
+    SentenceInputPage *Input = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildBrowsePage();
-    QWidget *buildInputPage();
-    void render();
+    StudyPage *buildBrowsePage();
+    void renderScreen() override;
     void focus(SentenceReading::Focus focus);
 
     SentenceReading *m_logic;

@@ -23,6 +23,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+StudyPage::StudyPage(const char *iconName, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(iconName)
+{
+}
+
 StudyFrame::StudyFrame(ModuleKind kind, ModuleContext &context, StudyModule *module, BookKind book,
                        QWidget *parent)
     : ModuleFrame(kind, context, parent)
@@ -42,9 +48,9 @@ StudyFrame::StudyFrame(ModuleKind kind, ModuleContext &context, StudyModule *mod
 
 StudyFrame::~StudyFrame() = default;
 
-void StudyFrame::buildFrame(const QList<QWidget *> &pages, const QStringList &modeCaptions,
-                            std::span<QToolButton *> modeButtons, bool allSettings)
+void StudyFrame::buildFrame(const QList<StudyPage *> &pages, bool allSettings)
 {
+    m_pages = pages;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -58,9 +64,12 @@ void StudyFrame::buildFrame(const QList<QWidget *> &pages, const QStringList &mo
     for (QWidget *page : pages)
         PageControl->addWidget(page);
     column->addWidget(PageControl, 1);
-    column->addWidget(StudyWidgets::modeBar(this, modeCaptions, modeButtons.data()));
-    for (std::size_t i = 0; i < modeButtons.size(); ++i)
-        connect(modeButtons[i], &QToolButton::clicked, this, [this, i] { m_module->pressMode(int(i) + 1); });
+    const QStringList captions = m_module->modeCaptions();
+    ModeButtons.resize(captions.size());
+    column->addWidget(StudyWidgets::modeBar(this, captions, ModeButtons.data()));
+    for (int i = 0; i < ModeButtons.size(); ++i)
+        connect(ModeButtons[i], &QToolButton::clicked, this, [this, i] { m_module->pressMode(i + 1); });
+    connect(m_module, &StudyModule::changed, this, &StudyFrame::render);
 
     StudyModule *m = m_module;
     StudySettingsPanel *p = SettingsPanel;
@@ -206,8 +215,19 @@ QHeaderView::section { background: %2; border: none; border-right: 1px solid %3;
 // ---------------------------------------------------------------------------------------
 // Showing what the module says
 
-void StudyFrame::renderPanel(int page, std::span<const int> pictures,
-                             std::span<QToolButton *const> modeButtons, const char *const *modeIcons)
+void StudyFrame::render()
+{
+    const bool wasRendering = std::exchange(m_rendering, true);
+    renderPanel();
+    for (StudyPage *page : std::as_const(m_pages))
+        page->render();
+    if (PositionPanel)
+        renderBrowse();
+    renderScreen();
+    m_rendering = wasRendering;
+}
+
+void StudyFrame::renderPanel()
 {
     const StudyView &v = m_module->studyView();
     StudySettingsPanel *p = SettingsPanel;
@@ -233,13 +253,12 @@ void StudyFrame::renderPanel(int page, std::span<const int> pictures,
     p->MuteBox->setEnabled(v.muteEnabled);
     p->setEnabled(v.settingsEnabled);
 
-    PageControl->setCurrentIndex(page);
-    for (std::size_t i = 0; i < modeButtons.size(); ++i) {
-        modeButtons[i]->setChecked(pictures[i] == 1);
-        if (modeIcons) {
-            const QIcon base = StudyWidgets::icon(modeIcons[i]);
-            modeButtons[i]->setIcon(pictures[i] == 2 ? StudyWidgets::completedModeIcon(base) : base);
-        }
+    PageControl->setCurrentIndex(v.page);
+    for (qsizetype i = 0; i < ModeButtons.size(); ++i) {
+        const int picture = v.modePictures.value(i);
+        ModeButtons[i]->setChecked(picture == 1);
+        const QIcon base = StudyWidgets::icon(m_pages.at(i)->iconName());
+        ModeButtons[i]->setIcon(picture == 2 ? StudyWidgets::completedModeIcon(base) : base);
     }
 }
 

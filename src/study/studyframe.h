@@ -3,8 +3,6 @@
 #include "host/moduleframe.h"
 #include "study/studymodule.h"
 
-#include <span>
-
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -12,6 +10,23 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class StudySettingsPanel;
+
+// One page of a study screen's frame, for one mode: its controls, what it shows of the mode's
+// view, and the learner's actions forwarded to the mode.
+class StudyPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `iconName`: the picture of the mode's button.
+    StudyPage(const char *iconName, QWidget *parent);
+
+    const char *iconName() const { return m_icon; }
+    virtual void render() {}
+
+private:
+    const char *m_icon;
+};
 
 // The base of the study screens' frames: the study settings panel at the top, one page per
 // mode, the mode bar at the bottom; the lesson menu and its hint, the browse grid bound to the
@@ -31,6 +46,7 @@ public:
 
     // Named controls, for the code that drives them (and tests).
     StudySettingsPanel *SettingsPanel = nullptr;
+    QList<QToolButton *> ModeButtons;
     QStackedWidget *PageControl = nullptr;
     // The browse page's bar, on the screens that have one.
     QPushButton *PauseButton = nullptr;
@@ -51,24 +67,25 @@ protected:
                QWidget *parent = nullptr);
     StudyModule *studyModule() const { return m_module; }
 
-    // Lays out the panel, the pages and the mode bar; the mode buttons open the module's modes.
-    // With `allSettings` false only the speed and the random order act.
-    void buildFrame(const QList<QWidget *> &pages, const QStringList &modeCaptions,
-                    std::span<QToolButton *> modeButtons, bool allSettings);
+    // Lays out the panel, one page per mode of the module and the mode bar; the mode buttons
+    // open the modes. With `allSettings` false only the speed and the random order act.
+    void buildFrame(const QList<StudyPage *> &pages, bool allSettings);
     // The browse grid: its columns take the model's fonts and width shares.
     QTableView *makeGrid(QWidget *parent, const QString &name, const QList<QFont> &columnFonts);
 
-    // Shows the module's panel, the current page and the mode pictures (0 plain, 1 active,
-    // 2 completed, drawn with `modeIcons` when given).
-    void renderPanel(int page, std::span<const int> pictures, std::span<QToolButton *const> modeButtons,
-                     const char *const *modeIcons);
+    // Shows what the module says: the panel, the mode buttons, every page, the browse bar.
+    void render();
+    // The screen's own part of render().
+    virtual void renderScreen() {}
     // The browse page's bar: "暂 停" … "播 放", then `extra` when given, "全屏" and the position.
     QHBoxLayout *buildBrowseBar(QWidget *page, QPushButton *extra = nullptr);
-    // The browse page's bar and the grid, as the module's view says.
-    void renderBrowse();
 
     void showLessonMenu();
+
+public:
     void showSaveWordMenu(QPushButton *below);
+
+protected:
     void showLessonHint();
     // The skin's rules every study screen shares, then the screen's own; %1 … %8 stand for
     // window, panel, border, accent, light, dark and pale accent, text.
@@ -80,11 +97,14 @@ protected:
     bool m_rendering = false;
 
 private:
+    void renderPanel();
+    void renderBrowse();
     void bindGrid(bool bound);
     void syncGridRow();
     void layoutGridColumns();
 
     StudyModule *m_module;
+    QList<StudyPage *> m_pages;
     BookKind m_book;
     QTableView *m_grid = nullptr;
     bool m_gridBound = false;

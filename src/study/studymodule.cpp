@@ -6,6 +6,9 @@
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
+#include "studyanswers.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -34,7 +37,12 @@ StudyModule::StudyModule(AppContext &context, const StudySpec &spec, QObject *pa
 {
     connect(&m_loadTimer, &Timer::timeout, this, [this] {
         m_loadTimer.stop();
+        m_busy = true;
+        for (const auto &mode : m_modes)
+            mode->stop();
         loadTimerFired();
+        m_busy = false;
+        emit changed();
     });
     connect(&m_hintTimer, &Timer::timeout, this, [this] {
         m_hintTimer.stop();
@@ -81,8 +89,9 @@ void StudyModule::start()
     emit changed();
 }
 
-void StudyModule::openFirstMode(int modes, const QString &finishedText)
+void StudyModule::openFirstMode(const QString &finishedText)
 {
+    const int modes = int(m_modes.size());
     const int finishProgress = m_store->finishProgress();
     const int mode = m_store->unfinishedMode();
     if (finishProgress == 0) {
@@ -101,9 +110,64 @@ void StudyModule::openFirstMode(int modes, const QString &finishedText)
 
 void StudyModule::release()
 {
+    currentMode().leave();
     m_loadTimer.stop();
     m_hintTimer.stop();
     m_playback.cancelSpeak();
+    for (const auto &mode : m_modes)
+        mode->stop();
+}
+
+// ---------------------------------------------------------------------------------------
+// Modes
+
+void StudyModule::addMode(std::unique_ptr<StudyMode> mode)
+{
+    mode->m_number = int(m_modes.size()) + 1;
+    m_modes.push_back(std::move(mode));
+    panel().modePictures.resize(qsizetype(m_modes.size()));
+}
+
+QStringList StudyModule::modeCaptions() const
+{
+    QStringList captions;
+    for (const auto &mode : m_modes)
+        captions << mode->caption();
+    return captions;
+}
+
+void StudyModule::pressMode(int button)
+{
+    if (button < 1 || button > int(m_modes.size()))
+        return;
+    if (showingAutoPlayPage() && m_playback.autoPlaying())
+        pressStop();
+    for (const auto &mode : m_modes) {
+        mode->stop();
+        mode->clear();
+    }
+    StudyView &v = panel();
+    v.page = button - 1;
+    v.gridBound = false;
+    for (std::size_t i = 0; i < m_modes.size(); ++i) {
+        const IntKey *learned = m_modes[i]->learnedKey();
+        v.modePictures[qsizetype(i)] =
+            int(i) == v.page ? 1 : (learned && m_ctx.settings.read(*learned) != 0 ? 2 : 0);
+    }
+    currentMode().enter();
+    modeEntered();
+    m_loadTimer.start(kLoadMs);
+    emit changed();
+}
+
+void StudyModule::afterScroll()
+{
+    currentMode().scrolled();
+}
+
+void StudyModule::allModesCompleted()
+{
+    panel().modePictures.fill(2);
 }
 
 void StudyModule::applyLesson(const LessonSelection &selection)
@@ -355,11 +419,23 @@ void StudyModule::answerJudged(int mode, bool right, bool withSound)
     m_lastAnswerRight = right;
     if (withSound && m_ctx.soundPlay && m_ctx.settings.read(m_spec.keys.answerSound))
         EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    if (m_answerHook) {
-        const WordRecord *record = m_set.current();
-        m_answerHook({m_spec.module, mode, record ? record->danCi.value_or(QString()) : QString(), right,
-                      clockNowMs() - m_questionShownMs});
-    }
+    if (!m_answerHook && !m_ctx.reviews)
+        return;
+    const WordRecord *record = m_set.current();
+    QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
+    if (book.isEmpty() && record)
+        book = record->book;
+    const JudgedAnswer answer{m_spec.module,
+                              mode,
+                              record ? record->danCi.value_or(QString()) : QString(),
+                              book,
+                              record ? meaningText(*record) : QString(),
+                              right,
+                              clockNowMs() - m_questionShownMs};
+    if (m_answerHook)
+        m_answerHook(answer);
+    if (m_ctx.reviews)
+        recordJudgedAnswer(*m_ctx.reviews, answer);
 }
 
 void StudyModule::moveOn(bool right)

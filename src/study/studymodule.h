@@ -6,6 +6,7 @@
 #include "coursedata/userwords.h"
 #include "lessonworkingset.h"
 #include "settings/settingskeys.h"
+#include "studymode.h"
 #include "studyplayback.h"
 #include "unfinishedstore.h"
 #include "workingsetmodel.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct AppContext;
 
@@ -38,6 +40,10 @@ struct StudyView
     bool mute = true;
     bool muteEnabled = true;
     bool settingsEnabled = true;
+
+    // The open mode's page, 0 …, and the mode buttons' pictures: 0 plain, 1 active, 2 completed.
+    int page = 0;
+    QList<int> modePictures;
 
     // The browse page, on the screens that have one.
     QString position;
@@ -86,6 +92,8 @@ struct JudgedAnswer
     ModuleKind module;
     int mode = 0; // the screen's mode button, 1 …
     QString item; // the word or sentence asked
+    QString book; // the file of the book it comes from
+    QString meaning;
     bool right = false;
     qint64 answerMs = 0;
 };
@@ -93,7 +101,8 @@ struct JudgedAnswer
 // The base of the study screens (word memorising, word review, sentence reading): the
 // working set and its grid model, the study playback scheme, the unfinished-lesson store,
 // the load and hint timers, the current lesson, the busy flag, the settings panel's setters,
-// the host calls and the finished-lesson prompt. A screen adds its modes and its view.
+// the host calls and the finished-lesson prompt. A screen adds its modes (StudyMode), each
+// with its own view, and says how its lesson loads.
 //
 // User-interface thread only; every timer runs on the context's clock.
 class StudyModule : public QObject, protected StudyScreen
@@ -136,7 +145,16 @@ public:
     void setMute(bool on);
 
     // Mode buttons 1 ….
-    virtual void pressMode(int button) = 0;
+    void pressMode(int button);
+    QStringList modeCaptions() const;
+    // The screen's mode of type M.
+    template <class M> M &mode() const
+    {
+        for (const auto &m : m_modes)
+            if (auto *found = dynamic_cast<M *>(m.get()))
+                return *found;
+        Q_UNREACHABLE();
+    }
     // The browse grid's current row moved, or a row was clicked (1-based).
     void gridMoved(int row);
     void gridClicked(int row);
@@ -154,16 +172,23 @@ protected:
     virtual StudyView &panel() = 0;
     // The screen's own part of start(): its counts and boxes, then its first mode.
     virtual void startScreen() = 0;
-    // The page shown after a load or a move of the working set.
-    virtual void afterScroll() = 0;
+    // Reads the lesson (or what was kept) into the working set; the open mode is told after.
+    virtual void loadTimerFired() = 0;
+    // The open mode shows the record the working set moved to.
+    virtual void afterScroll();
     // "在智能记忆中已学习完" …: every mode of the lesson is done.
-    virtual void allModesCompleted() {}
+    virtual void allModesCompleted();
+
+    void addMode(std::unique_ptr<StudyMode> mode);
+    // A mode button was pressed and its mode entered, before its lesson loads.
+    virtual void modeEntered() {}
+    StudyMode &currentMode() const { return *m_modes.at(std::size_t(studyView().page)); }
     // `Timer_Hint` fired.
     virtual void hintDue() { emit lessonHintRequested(); }
 
     // The mode to open when the screen starts: the first, the unfinished one, or the first
     // with the lesson reported as finished (`finishedText`).
-    void openFirstMode(int modes, const QString &finishedText);
+    void openFirstMode(const QString &finishedText);
     // Reads the lesson into the working set in the panel's order.
     void loadLesson(quint64 seed);
     // "1/20".
@@ -198,6 +223,7 @@ protected:
     void lessonFinished(const QString &text, const std::function<void()> &onOk);
 
     // StudyScreen
+    bool showingAutoPlayPage() const override { return currentMode().autoPlays(); }
     QByteArray recording(SoundKind kind) const override;
     bool speechMuted() const override;
     int speechTempo() const override;
@@ -223,9 +249,11 @@ protected:
     int m_lastGridRow = 0;
 
 private:
-    qint64 clockNowMs() const;
-    virtual void loadTimerFired() = 0;
+    friend class StudyMode;
 
+    qint64 clockNowMs() const;
+
+    std::vector<std::unique_ptr<StudyMode>> m_modes;
     AnswerHook m_answerHook;
     qint64 m_questionShownMs = 0;
 };

@@ -43,7 +43,6 @@ QToolButton *roundButton(const char *iconName, const QString &hint, QWidget *par
     return b;
 }
 
-const char *const kModeIcons[] = {"mode_browse", "mode_follow", "mode_wordbyword", "mode_spelling"};
 const QStringList kVariants{QStringLiteral("单词认知"), QStringLiteral("词义认知"),
                             QStringLiteral("听力认知")};
 
@@ -53,45 +52,19 @@ TWordFrame01::TWordFrame01(ModuleContext &context, QWidget *parent)
     : StudyFrame(ModuleKind::WordMemorising, context, new WordMemorising(context.app), BookKind::Word, parent)
     , m_logic(static_cast<WordMemorising *>(studyModule()))
 {
-    buildFrame({buildBrowsePage(), buildFollowPage(), buildWordByWordPage(), buildSpellingPage()},
-               WordMemorising::modeCaptions(), ModeButtons, true);
+    StudyPage *browse = buildBrowsePage();
+    Follow = new FollowPage(m_logic->follow(), m_logic->recordingBlock(), m_ctx.app.recorder, this);
+    WordByWord = new WordByWordPage(m_logic->wordByWord(), this);
+    Spelling = new SpellingPage(m_logic->spelling(), this);
+    buildFrame({browse, Follow, WordByWord, Spelling}, true);
     WordMemorising *m = m_logic;
 
-    // Browse.
     connect(StopButton, &QPushButton::clicked, m, &WordMemorising::pressStop);
     connect(PriorButton, &QPushButton::clicked, m, &WordMemorising::pressPrevious);
     connect(NextButton, &QPushButton::clicked, m, &WordMemorising::pressNext);
     connect(PlayButton, &QPushButton::clicked, m, &WordMemorising::pressPlay);
     connect(SaveWordButton, &QPushButton::clicked, this, [this] { showSaveWordMenu(SaveWordButton); });
     connect(FullScreenButton, &QPushButton::clicked, m, &WordMemorising::pressFullScreen);
-
-    // Follow-reading.
-    connect(FollowPriorButton, &QToolButton::clicked, m, &WordMemorising::pressFollowPrevious);
-    connect(FollowNextButton, &QToolButton::clicked, m, &WordMemorising::pressFollowNext);
-    connect(MarkButton, &QToolButton::clicked, m, &WordMemorising::pressMark);
-    connect(FollowSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressFollowSpeak);
-
-    // Word by word.
-    connect(RememberButton, &QPushButton::clicked, m, &WordMemorising::pressRemember);
-    connect(ForgotButton, &QPushButton::clicked, m, &WordMemorising::pressForgot);
-    connect(CorrectButton, &QPushButton::clicked, m, &WordMemorising::pressCorrect);
-    connect(WrongButton, &QPushButton::clicked, m, &WordMemorising::pressWrong);
-    connect(WordNextButton, &QPushButton::clicked, m, &WordMemorising::pressWordNext);
-    connect(WordSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressWordSpeak);
-
-    // Spelling.
-    connect(SpellingEdit, &QLineEdit::textEdited, m, &WordMemorising::setSpellingInput);
-    connect(SpellingEdit, &QLineEdit::returnPressed, m, &WordMemorising::spellingEnter);
-    connect(SpellingSpeakButton, &QPushButton::clicked, m, &WordMemorising::pressSpellingSpeak);
-
-    for (int i = 0; i < 3; ++i) {
-        connect(WordVariants[i], &QRadioButton::clicked, this,
-                [this, i] { m_logic->chooseVariant(WordMemorising::WordByWord, i + 1); });
-        connect(SpellingVariants[i], &QRadioButton::clicked, this,
-                [this, i] { m_logic->chooseVariant(WordMemorising::Spelling, i + 1); });
-    }
-
-    connect(m, &WordMemorising::changed, this, &TWordFrame01::render);
     connect(m, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
 
     applySkin();
@@ -103,9 +76,9 @@ TWordFrame01::~TWordFrame01() = default;
 // ---------------------------------------------------------------------------------------
 // Layout
 
-QWidget *TWordFrame01::buildBrowsePage()
+StudyPage *TWordFrame01::buildBrowsePage()
 {
-    auto *page = new QWidget(this);
+    auto *page = new StudyPage("mode_browse", this);
     QVBoxLayout *column = pageColumn(page);
 
     auto *card = new QFrame(page);
@@ -136,9 +109,15 @@ QWidget *TWordFrame01::buildBrowsePage()
     return page;
 }
 
-QWidget *TWordFrame01::buildFollowPage()
+// ---------------------------------------------------------------------------------------
+// Follow-reading
+
+FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, SoundRecorder *recorder,
+                       QWidget *parent)
+    : StudyPage("mode_follow", parent)
+    , m_mode(mode)
 {
-    auto *page = new QWidget(this);
+    QWidget *page = this;
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -152,7 +131,7 @@ QWidget *TWordFrame01::buildFollowPage()
     cardRows->setSpacing(2);
 
     auto *head = new QHBoxLayout;
-    FollowCounterLabel = counterLabel(card);
+    CounterLabel = counterLabel(card);
     CheckMarkImage = new QLabel(card);
     CheckMarkImage->setPixmap(icon("ok").pixmap(32, 32));
     CheckMarkImage->setToolTip(QStringLiteral("已跟读"));
@@ -161,7 +140,7 @@ QWidget *TWordFrame01::buildFollowPage()
     QSizePolicy keep = CheckMarkImage->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     CheckMarkImage->setSizePolicy(keep);
-    head->addWidget(FollowCounterLabel);
+    head->addWidget(CounterLabel);
     head->addStretch(1);
     head->addWidget(CheckMarkImage);
     cardRows->addLayout(head);
@@ -173,16 +152,16 @@ QWidget *TWordFrame01::buildFollowPage()
 
     auto *area = new QVBoxLayout;
     area->setSpacing(0);
-    FollowWordLabel = label(card, Fonts::foreign(42, true));
-    FollowWordLabel->setObjectName(QStringLiteral("BigWord"));
-    FollowPhoneticLabel = label(card, Fonts::foreign(22));
-    FollowPhoneticLabel->setObjectName(QStringLiteral("Phonetic"));
-    FollowMeaningLabel = label(card, Fonts::chinese(24));
-    FollowMeaningLabel->setObjectName(QStringLiteral("Meaning"));
-    FollowMeaningLabel->setWordWrap(true);
-    area->addWidget(FollowWordLabel, 35);
-    area->addWidget(FollowPhoneticLabel, 30);
-    area->addWidget(FollowMeaningLabel, 35);
+    WordLabel = label(card, Fonts::foreign(42, true));
+    WordLabel->setObjectName(QStringLiteral("BigWord"));
+    PhoneticLabel = label(card, Fonts::foreign(22));
+    PhoneticLabel->setObjectName(QStringLiteral("Phonetic"));
+    MeaningLabel = label(card, Fonts::chinese(24));
+    MeaningLabel->setObjectName(QStringLiteral("Meaning"));
+    MeaningLabel->setWordWrap(true);
+    area->addWidget(WordLabel, 35);
+    area->addWidget(PhoneticLabel, 30);
+    area->addWidget(MeaningLabel, 35);
     cardRows->addLayout(area, 1);
 
     NextWordLabel = label(card, Fonts::foreign(17), Qt::AlignRight | Qt::AlignVCenter);
@@ -193,28 +172,46 @@ QWidget *TWordFrame01::buildFollowPage()
 
     auto *nav = new QHBoxLayout;
     nav->setSpacing(8);
-    FollowPriorButton = roundButton("prev", QStringLiteral("上一个"), page);
-    FollowNextButton = roundButton("next", QStringLiteral("下一个"), page);
+    PriorButton = roundButton("prev", QStringLiteral("上一个"), page);
+    NextButton = roundButton("next", QStringLiteral("下一个"), page);
     MarkButton = roundButton("ok", QStringLiteral("标记，已跟读"), page);
-    FollowSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
-    FollowSpeakButton->setMinimumHeight(40);
-    FollowSpeakButton->setIconSize(QSize(24, 24));
+    SpeakButton = button(QStringLiteral("发 音"), "speaker", page);
+    SpeakButton->setMinimumHeight(40);
+    SpeakButton->setIconSize(QSize(24, 24));
     nav->addStretch(1);
-    nav->addWidget(FollowPriorButton);
-    nav->addWidget(FollowNextButton);
+    nav->addWidget(PriorButton);
+    nav->addWidget(NextButton);
     nav->addWidget(MarkButton);
     nav->addSpacing(12);
-    nav->addWidget(FollowSpeakButton);
+    nav->addWidget(SpeakButton);
     nav->addStretch(1);
     left->addLayout(nav);
     left->addWidget(hintText(page, QStringLiteral("回车或空格键：发音　　←/→：上一个/下一个")));
 
     row->addLayout(left, 3);
-    row->addWidget(buildRecordingPanel(), 2);
-    return page;
+    row->addWidget(buildRecordingPanel(recording, recorder), 2);
+
+    connect(PriorButton, &QToolButton::clicked, this, [this] { m_mode.pressPrevious(); });
+    connect(NextButton, &QToolButton::clicked, this, [this] { m_mode.pressNext(); });
+    connect(MarkButton, &QToolButton::clicked, this, [this] { m_mode.pressMark(); });
+    connect(SpeakButton, &QPushButton::clicked, this, [this] { m_mode.pressSpeak(); });
 }
 
-QWidget *TWordFrame01::buildRecordingPanel()
+void FollowPage::render()
+{
+    const FollowReadingMode::View &f = m_mode.view();
+    PreviousWordLabel->setText(f.previous);
+    WordLabel->setText(f.word);
+    PhoneticLabel->setText(f.phonetic);
+    MeaningLabel->setText(f.meaning);
+    NextWordLabel->setText(f.next);
+    CounterLabel->setText(f.counter);
+    CheckMarkImage->setVisible(f.marked);
+    PriorButton->setEnabled(f.previousEnabled);
+    NextButton->setEnabled(f.nextEnabled);
+}
+
+QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorder *recorder)
 {
     auto *block = new QFrame(this);
     block->setObjectName(QStringLiteral("RecordPanel"));
@@ -228,8 +225,6 @@ QWidget *TWordFrame01::buildRecordingPanel()
     column->addWidget(title);
 
     // The recording block's controls keep in step with it; without a recorder they stay off.
-    RecordingBlock *recording = m_logic->recordingBlock();
-    SoundRecorder *recorder = m_ctx.app.recorder;
     QLabel *deviceLabel = nullptr;
     QLabel *sourceLabel = nullptr;
     QLabel *volumeLabel = nullptr;
@@ -304,44 +299,90 @@ QWidget *TWordFrame01::buildRecordingPanel()
     return block;
 }
 
-QWidget *TWordFrame01::buildWordByWordPage()
-{
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
-    column->addLayout(
-        testHeader(page, kVariants, WordVariants, WordSpeakButton, WordDoneLabel, WordTotalLabel));
-    column->addWidget(wordCard(page, TestWordLabel, TestPhoneticLabel, TestMeaningLabel), 1);
+// ---------------------------------------------------------------------------------------
+// Word by word and spelling
 
-    PromptLabel = label(page, Fonts::chinese(17, true));
+WordTestPage::WordTestPage(const char *iconName, QWidget *parent)
+    : StudyPage(iconName, parent)
+{
+    QVBoxLayout *column = pageColumn(this);
+    column->addLayout(testHeader(this, kVariants, Variants, SpeakButton, DoneLabel, TotalLabel));
+    column->addWidget(wordCard(this, WordLabel, PhoneticLabel, MeaningLabel), 1);
+}
+
+void WordTestPage::renderLabels(const TestLabels &labels)
+{
+    Variants[std::clamp(labels.variant, 1, 3) - 1]->setChecked(true);
+    WordLabel->setText(labels.showWord ? labels.word : QString());
+    PhoneticLabel->setText(labels.showPhonetic ? labels.phonetic : QString());
+    MeaningLabel->setText(labels.showMeaning ? labels.meaning : QString());
+    DoneLabel->setText(labels.done);
+    TotalLabel->setText(labels.total);
+}
+
+WordByWordPage::WordByWordPage(WordByWordMode &mode, QWidget *parent)
+    : WordTestPage("mode_wordbyword", parent)
+    , m_mode(mode)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    PromptLabel = label(this, Fonts::chinese(17, true));
     PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
     PromptLabel->setMinimumHeight(32);
     column->addWidget(PromptLabel);
 
-    AnswerPages = new QStackedWidget(page);
-    RememberButton = button(QStringLiteral("记 得"), "ok", page);
-    ForgotButton = button(QStringLiteral("不记得"), "wrong", page);
-    CorrectButton = button(QStringLiteral("正 确"), "ok", page);
-    WrongButton = button(QStringLiteral("错 误"), "wrong", page);
-    WordNextButton = button(QStringLiteral("下一个"), "next", page);
+    AnswerPages = new QStackedWidget(this);
+    RememberButton = button(QStringLiteral("记 得"), "ok", this);
+    ForgotButton = button(QStringLiteral("不记得"), "wrong", this);
+    CorrectButton = button(QStringLiteral("正 确"), "ok", this);
+    WrongButton = button(QStringLiteral("错 误"), "wrong", this);
+    NextButton = button(QStringLiteral("下一个"), "next", this);
     addAnswerPage(AnswerPages, {RememberButton, ForgotButton});
     addAnswerPage(AnswerPages, {CorrectButton, WrongButton});
-    addAnswerPage(AnswerPages, {WordNextButton});
+    addAnswerPage(AnswerPages, {NextButton});
     AnswerPages->setFixedHeight(54);
     column->addWidget(AnswerPages);
-    return page;
+
+    connect(RememberButton, &QPushButton::clicked, this, [this] { m_mode.pressRemember(); });
+    connect(ForgotButton, &QPushButton::clicked, this, [this] { m_mode.pressForgot(); });
+    connect(CorrectButton, &QPushButton::clicked, this, [this] { m_mode.pressCorrect(); });
+    connect(WrongButton, &QPushButton::clicked, this, [this] { m_mode.pressWrong(); });
+    connect(NextButton, &QPushButton::clicked, this, [this] { m_mode.pressNext(); });
+    connect(SpeakButton, &QPushButton::clicked, this, [this] { m_mode.pressSpeak(); });
+    for (int i = 0; i < 3; ++i)
+        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_mode.chooseVariant(i + 1); });
 }
 
-QWidget *TWordFrame01::buildSpellingPage()
+void WordByWordPage::render()
 {
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
-    column->addLayout(testHeader(page, kVariants, SpellingVariants, SpellingSpeakButton, SpellingDoneLabel,
-                                 SpellingTotalLabel));
-    column->addWidget(wordCard(page, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel), 1);
-    column->addLayout(answerRow(page, QStringLiteral("请输入单词："), SpellingEdit, ResultImage, 44));
-    column->addWidget(hintText(page, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
+    const WordByWordMode::View &v = m_mode.view();
+    renderLabels(v);
+    PromptLabel->setText(v.prompt);
+    AnswerPages->setCurrentIndex(int(v.buttonPage));
+}
+
+SpellingPage::SpellingPage(SpellingMode &mode, QWidget *parent)
+    : WordTestPage("mode_spelling", parent)
+    , m_mode(mode)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->addLayout(answerRow(this, QStringLiteral("请输入单词："), Edit, ResultImage, 44));
+    column->addWidget(hintText(this, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
     column->addSpacing(6);
-    return page;
+
+    connect(Edit, &QLineEdit::textEdited, this, [this](const QString &text) { m_mode.setInput(text); });
+    connect(Edit, &QLineEdit::returnPressed, this, [this] { m_mode.enterAnswer(); });
+    connect(SpeakButton, &QPushButton::clicked, this, [this] { m_mode.pressSpeak(); });
+    for (int i = 0; i < 3; ++i)
+        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_mode.chooseVariant(i + 1); });
+}
+
+void SpellingPage::render()
+{
+    const SpellingMode::View &v = m_mode.view();
+    renderLabels(v);
+    if (Edit->text() != v.input)
+        Edit->setText(v.input);
+    showResult(ResultImage, v.result, 40);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -407,61 +448,16 @@ void TWordFrame01::focus(WordMemorising::Focus focus)
     if (focus == WordMemorising::Focus::Grid)
         WordGrid->setFocus();
     else
-        SpellingEdit->setFocus();
+        Spelling->Edit->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
 // Showing what the logic says
 
-void TWordFrame01::renderTest(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic,
-                              QLabel *meaning, QLabel *done, QLabel *total)
-{
-    word->setText(labels.showWord ? labels.word : QString());
-    phonetic->setText(labels.showPhonetic ? labels.phonetic : QString());
-    meaning->setText(labels.showMeaning ? labels.meaning : QString());
-    done->setText(labels.done);
-    total->setText(labels.total);
-}
-
-void TWordFrame01::render()
+void TWordFrame01::renderScreen()
 {
     const WordMemorising::View &v = m_logic->view();
-    const bool wasRendering = std::exchange(m_rendering, true);
-
-    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
     FullScreenButton->setIcon(v.fullScreenPicture == 2 ? QIcon(icon("ok")) : icon("fullscreen"));
-
-    // Browse.
     WordLabel->setText(v.word);
     MeaningLabel->setText(v.meaning);
-    renderBrowse();
-
-    // Follow-reading.
-    const WordMemorising::FollowLabels &f = v.follow;
-    PreviousWordLabel->setText(f.previous);
-    FollowWordLabel->setText(f.word);
-    FollowPhoneticLabel->setText(f.phonetic);
-    FollowMeaningLabel->setText(f.meaning);
-    NextWordLabel->setText(f.next);
-    FollowCounterLabel->setText(f.counter);
-    CheckMarkImage->setVisible(f.marked);
-    FollowPriorButton->setEnabled(f.previousEnabled);
-    FollowNextButton->setEnabled(f.nextEnabled);
-
-    // Word by word.
-    WordVariants[std::clamp(v.wordByWord.variant, 1, 3) - 1]->setChecked(true);
-    renderTest(v.wordByWord, TestWordLabel, TestPhoneticLabel, TestMeaningLabel, WordDoneLabel,
-               WordTotalLabel);
-    PromptLabel->setText(v.prompt);
-    AnswerPages->setCurrentIndex(int(v.buttonPage));
-
-    // Spelling.
-    SpellingVariants[std::clamp(v.spelling.variant, 1, 3) - 1]->setChecked(true);
-    renderTest(v.spelling, SpellingWordLabel, SpellingPhoneticLabel, SpellingMeaningLabel, SpellingDoneLabel,
-               SpellingTotalLabel);
-    if (SpellingEdit->text() != v.input)
-        SpellingEdit->setText(v.input);
-    showResult(ResultImage, v.result, 40);
-
-    m_rendering = wasRendering;
 }

@@ -12,10 +12,102 @@ class QSlider;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+class SoundRecorder;
 
-// The word memorising screen: one page per mode (browse, follow-reading, word by word,
-// spelling) between the study settings panel and the four mode buttons. It lays out the
-// controls, forwards the learner's actions to WordMemorising and shows what it says.
+// "跟读记忆": the word card with its neighbours, the move and mark buttons, and the recording
+// panel beside it.
+class FollowPage : public StudyPage
+{
+    Q_OBJECT
+
+public:
+    // Without a recorder the recording controls stay off.
+    FollowPage(FollowReadingMode &mode, RecordingBlock *recording, SoundRecorder *recorder, QWidget *parent);
+    void render() override;
+
+    QLabel *PreviousWordLabel = nullptr;
+    QLabel *WordLabel = nullptr;
+    QLabel *PhoneticLabel = nullptr;
+    QLabel *MeaningLabel = nullptr;
+    QLabel *NextWordLabel = nullptr;
+    QLabel *CounterLabel = nullptr;
+    QLabel *CheckMarkImage = nullptr;
+    QToolButton *PriorButton = nullptr;
+    QToolButton *NextButton = nullptr;
+    QToolButton *MarkButton = nullptr;
+    QPushButton *SpeakButton = nullptr;
+    QComboBox *DeviceCombo = nullptr;
+    QComboBox *SourceCombo = nullptr;
+    QSlider *VolumeTrackBar = nullptr;
+    QPushButton *RecordButton = nullptr;
+    QPushButton *ListenButton = nullptr;
+    QWidget *SpectrumPanel = nullptr;
+
+private:
+    QWidget *buildRecordingPanel(RecordingBlock *recording, SoundRecorder *recorder);
+
+    FollowReadingMode &m_mode;
+};
+
+// The top of the word-by-word and spelling pages: the display variants, "发 音", the counters
+// and the word card.
+class WordTestPage : public StudyPage
+{
+    Q_OBJECT
+
+public:
+    QRadioButton *Variants[3] = {};
+    QPushButton *SpeakButton = nullptr;
+    QLabel *DoneLabel = nullptr;
+    QLabel *TotalLabel = nullptr;
+    QLabel *WordLabel = nullptr;
+    QLabel *PhoneticLabel = nullptr;
+    QLabel *MeaningLabel = nullptr;
+
+protected:
+    WordTestPage(const char *iconName, QWidget *parent);
+    void renderLabels(const TestLabels &labels);
+};
+
+// "逐词记忆": the word card, the countdown prompt and the answer buttons.
+class WordByWordPage : public WordTestPage
+{
+    Q_OBJECT
+
+public:
+    WordByWordPage(WordByWordMode &mode, QWidget *parent);
+    void render() override;
+
+    QLabel *PromptLabel = nullptr;
+    QStackedWidget *AnswerPages = nullptr;
+    QPushButton *RememberButton = nullptr;
+    QPushButton *ForgotButton = nullptr;
+    QPushButton *CorrectButton = nullptr;
+    QPushButton *WrongButton = nullptr;
+    QPushButton *NextButton = nullptr;
+
+private:
+    WordByWordMode &m_mode;
+};
+
+// "拼写记忆": the word card and the input box.
+class SpellingPage : public WordTestPage
+{
+    Q_OBJECT
+
+public:
+    SpellingPage(SpellingMode &mode, QWidget *parent);
+    void render() override;
+
+    QLineEdit *Edit = nullptr;
+    QLabel *ResultImage = nullptr;
+
+private:
+    SpellingMode &m_mode;
+};
+
+// The word memorising screen: one page per mode between the study settings panel and the
+// mode buttons.
 class TWordFrame01 : public StudyFrame
 {
     Q_OBJECT
@@ -30,73 +122,22 @@ public:
     bool mainWindowKey(QKeyEvent *event) override;
     std::optional<WordEntry> currentWord() const override { return m_logic->currentWord(); }
 
-    // Named controls, for the code that drives them (and tests).
-    QToolButton *ModeButtons[4] = {};
-
     // Browse.
     QLabel *WordLabel = nullptr;
     QLabel *MeaningLabel = nullptr;
     QPushButton *SaveWordButton = nullptr;
     QTableView *WordGrid = nullptr;
 
-    // Follow-reading.
-    QLabel *PreviousWordLabel = nullptr;
-    QLabel *FollowWordLabel = nullptr;
-    QLabel *FollowPhoneticLabel = nullptr;
-    QLabel *FollowMeaningLabel = nullptr;
-    QLabel *NextWordLabel = nullptr;
-    QLabel *FollowCounterLabel = nullptr;
-    QLabel *CheckMarkImage = nullptr;
-    QToolButton *FollowPriorButton = nullptr;
-    QToolButton *FollowNextButton = nullptr;
-    QToolButton *MarkButton = nullptr;
-    QPushButton *FollowSpeakButton = nullptr;
-    QComboBox *DeviceCombo = nullptr;
-    QComboBox *SourceCombo = nullptr;
-    QSlider *VolumeTrackBar = nullptr;
-    QPushButton *RecordButton = nullptr;
-    QPushButton *ListenButton = nullptr;
-    QWidget *SpectrumPanel = nullptr;
-
-    // Word by word.
-    QRadioButton *WordVariants[3] = {};
-    QPushButton *WordSpeakButton = nullptr;
-    QLabel *WordDoneLabel = nullptr;
-    QLabel *WordTotalLabel = nullptr;
-    QLabel *TestWordLabel = nullptr;
-    QLabel *TestPhoneticLabel = nullptr;
-    QLabel *TestMeaningLabel = nullptr;
-    QLabel *PromptLabel = nullptr;
-    QStackedWidget *AnswerPages = nullptr;
-    QPushButton *RememberButton = nullptr;
-    QPushButton *ForgotButton = nullptr;
-    QPushButton *CorrectButton = nullptr;
-    QPushButton *WrongButton = nullptr;
-    QPushButton *WordNextButton = nullptr;
-
-    // Spelling.
-    QRadioButton *SpellingVariants[3] = {};
-    QPushButton *SpellingSpeakButton = nullptr;
-    QLabel *SpellingDoneLabel = nullptr;
-    QLabel *SpellingTotalLabel = nullptr;
-    QLabel *SpellingWordLabel = nullptr;
-    QLabel *SpellingPhoneticLabel = nullptr;
-    QLabel *SpellingMeaningLabel = nullptr;
-    QLineEdit *SpellingEdit = nullptr;
-    QLabel *ResultImage = nullptr;
+    FollowPage *Follow = nullptr;
+    WordByWordPage *WordByWord = nullptr;
+    SpellingPage *Spelling = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildBrowsePage();
-    QWidget *buildFollowPage();
-    QWidget *buildRecordingPanel();
-    QWidget *buildWordByWordPage();
-    QWidget *buildSpellingPage();
-    void render();
-    void renderTest(const WordMemorising::TestLabels &labels, QLabel *word, QLabel *phonetic, QLabel *meaning,
-                    QLabel *done, QLabel *total);
+    StudyPage *buildBrowsePage();
+    void renderScreen() override;
     void focus(WordMemorising::Focus focus);
 
     WordMemorising *m_logic;

@@ -1,8 +1,7 @@
 #include "wordreviewframe.h"
 
-#include "studywidgets.h"
-
 #include "base/fonts.h"
+#include "studywidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,19 +16,17 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 using namespace StudyWidgets;
 
-const char *const kModeIcons[] = {"mode_recall", "mode_choose", "mode_dictation"};
-
-// What an unopened recall area says: the learner has to know it can be clicked.
-const QString kWordPlaceholder = QStringLiteral("点击查看单词");
-const QString kPhoneticPlaceholder = QStringLiteral("点击查看音标");
-const QString kMeaningPlaceholder = QStringLiteral("点击查看词意");
+bool leftRelease(QEvent *event)
+{
+    return event->type() == QEvent::MouseButtonRelease &&
+           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+}
 
 } // namespace
 
@@ -37,39 +34,17 @@ TWordFrame02::TWordFrame02(ModuleContext &context, QWidget *parent)
     : StudyFrame(ModuleKind::WordReview, context, new WordReview(context.app), BookKind::Word, parent)
     , m_logic(static_cast<WordReview *>(studyModule()))
 {
+    Recall = new RecallPage(m_logic->recall(), *m_logic, this);
+    Choose = new ChoosePage(m_logic->choose(), *m_logic, this);
+    Dictation = new DictationPage(m_logic->dictation(), *m_logic, this);
     // Only the speed and the random order act on this screen.
-    buildFrame({buildRecallPage(), buildChoosePage(), buildDictationPage()}, WordReview::modeCaptions(),
-               ModeButtons, false);
+    buildFrame({Recall, Choose, Dictation}, false);
 
-    // Recall.
-    connect(CorrectButton, &QPushButton::clicked, m_logic, &WordReview::pressCorrect);
-    connect(WrongButton, &QPushButton::clicked, m_logic, &WordReview::pressWrong);
-    connect(RecallNextButton, &QPushButton::clicked, m_logic, &WordReview::pressNext);
-    connect(RecallSpeakButton, &QPushButton::clicked, m_logic, &WordReview::pressSpeak);
-    connect(SaveWordButton, &QPushButton::clicked, this, [this] { showSaveWordMenu(SaveWordButton); });
-
-    // Listen and choose.
-    connect(ChooseMeaningButton, &QRadioButton::clicked, this,
-            [this] { m_logic->chooseVariant(WordReview::ChooseMeaning); });
-    connect(ChooseWordButton, &QRadioButton::clicked, this,
-            [this] { m_logic->chooseVariant(WordReview::ChooseWord); });
-    connect(ShowPromptBox, &QCheckBox::toggled, m_logic, &WordReview::setShowPrompt);
-    connect(ChooseSpeakButton, &QPushButton::clicked, m_logic, &WordReview::pressSpeak);
-    for (int i = 0; i < 4; ++i)
-        connect(LetterButtons[i], &QPushButton::clicked, this, [this, i] { m_logic->chooseOption(i); });
-
-    // Dictation.
-    connect(DictationEdit, &QLineEdit::textEdited, m_logic, &WordReview::setDictationInput);
-    connect(DictationEdit, &QLineEdit::returnPressed, m_logic, &WordReview::dictationEnter);
-    connect(DictationSpeakButton, &QPushButton::clicked, m_logic, &WordReview::pressSpeak);
-    for (int i = 0; i < 3; ++i)
-        connect(DictationVariants[i], &QRadioButton::clicked, this,
-                [this, i] { m_logic->chooseDictationVariant(i + 1); });
-
-    connect(m_logic, &WordReview::changed, this, &TWordFrame02::render);
+    connect(Recall->SaveWordButton, &QPushButton::clicked, this,
+            [this] { showSaveWordMenu(Recall->SaveWordButton); });
     connect(m_logic, &WordReview::focusRequested, this, [this] {
         if (isVisible())
-            DictationEdit->setFocus();
+            Dictation->Edit->setFocus();
     });
 
     applySkin();
@@ -78,84 +53,158 @@ TWordFrame02::TWordFrame02(ModuleContext &context, QWidget *parent)
 
 TWordFrame02::~TWordFrame02() = default;
 
-// ---------------------------------------------------------------------------------------
-// Layout
-
-QWidget *TWordFrame02::buildRecallPage()
+void TWordFrame02::applySkin()
 {
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
+    applySkinRules(QStringLiteral(R"(
+QFrame#WordCard { border: 1px solid %3; border-radius: 8px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %7); }
+QFrame#OptionRow { border: 1px solid transparent; border-radius: 6px; }
+QFrame#OptionRow:hover { border-color: %3; background: #ffffff; }
+QLabel#BigWord { color: %6; }
+QLabel#Phonetic { color: #7a5a20; }
+QLabel#Meaning, QLabel#OptionText { color: %8; }
+QLabel#Placeholder { color: #b8c0c8; }
+QLabel#PromptCaption { color: %6; }
+QLabel#RightCount { color: #3c8d3c; }
+QLabel#WrongCount { color: #c9302c; }
+QLabel#PromptLabel { color: #b5481a; }
+QPushButton#LetterButton { border: 2px solid %4; border-radius: 20px; color: %6; background: #ffffff; }
+QPushButton#LetterButton:hover { background: %5; color: #ffffff; }
+QPushButton#LetterButton:disabled { border-color: %3; color: #c0c6cc; background: %2; }
+)"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Recall
+
+RecallPage::RecallPage(RecallMode &mode, WordReview &screen, QWidget *parent)
+    : StudyPage("mode_recall", parent)
+    , m_mode(mode)
+    , m_screen(screen)
+{
+    QVBoxLayout *column = pageColumn(this);
 
     auto *top = new QHBoxLayout;
-    RecallDoneLabel = counterLabel(page);
-    RecallTotalLabel = counterLabel(page);
-    top->addWidget(RecallDoneLabel);
-    top->addWidget(RecallTotalLabel);
+    DoneLabel = counterLabel(this);
+    TotalLabel = counterLabel(this);
+    top->addWidget(DoneLabel);
+    top->addWidget(TotalLabel);
     top->addStretch(1);
-    RecallSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
-    SaveWordButton = button(QStringLiteral("存到用户词库"), "user_words", page);
-    top->addWidget(RecallSpeakButton);
+    SpeakButton = button(QStringLiteral("发 音"), "speaker", this);
+    SaveWordButton = button(QStringLiteral("存到用户词库"), "user_words", this);
+    top->addWidget(SpeakButton);
     top->addWidget(SaveWordButton);
     column->addLayout(top);
 
-    QFrame *card = wordCard(page, RecallWordLabel, RecallPhoneticLabel, RecallMeaningLabel);
-    for (QLabel *l : {RecallWordLabel, RecallPhoneticLabel, RecallMeaningLabel}) {
+    QFrame *card = wordCard(this, WordLabel, PhoneticLabel, MeaningLabel);
+    for (QLabel *l : {WordLabel, PhoneticLabel, MeaningLabel}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
-    RecallWordLabel->setToolTip(QStringLiteral("点击显示单词"));
-    RecallPhoneticLabel->setToolTip(QStringLiteral("点击显示音标"));
-    RecallMeaningLabel->setToolTip(QStringLiteral("点击显示词意"));
+    WordLabel->setToolTip(QStringLiteral("点击显示单词"));
+    PhoneticLabel->setToolTip(QStringLiteral("点击显示音标"));
+    MeaningLabel->setToolTip(QStringLiteral("点击显示词意"));
+    WordLabel->setProperty("role", QStringLiteral("BigWord"));
+    PhoneticLabel->setProperty("role", QStringLiteral("Phonetic"));
+    MeaningLabel->setProperty("role", QStringLiteral("Meaning"));
     column->addWidget(card, 1);
 
-    RecallPromptLabel = label(page, Fonts::chinese(17, true));
-    RecallPromptLabel->setObjectName(QStringLiteral("PromptLabel"));
-    RecallPromptLabel->setMinimumHeight(32);
-    column->addWidget(RecallPromptLabel);
+    PromptLabel = label(this, Fonts::chinese(17, true));
+    PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
+    PromptLabel->setMinimumHeight(32);
+    column->addWidget(PromptLabel);
 
-    RecallButtonPages = new QStackedWidget(page);
-    CorrectButton = button(QStringLiteral("正 确"), "ok", page);
-    WrongButton = button(QStringLiteral("错 误"), "wrong", page);
-    RecallNextButton = button(QStringLiteral("下一个"), "next", page);
-    addAnswerPage(RecallButtonPages, {});
-    addAnswerPage(RecallButtonPages, {CorrectButton, WrongButton});
-    addAnswerPage(RecallButtonPages, {RecallNextButton});
-    RecallButtonPages->setFixedHeight(54);
-    column->addWidget(RecallButtonPages);
-    return page;
+    ButtonPages = new QStackedWidget(this);
+    CorrectButton = button(QStringLiteral("正 确"), "ok", this);
+    WrongButton = button(QStringLiteral("错 误"), "wrong", this);
+    NextButton = button(QStringLiteral("下一个"), "next", this);
+    addAnswerPage(ButtonPages, {});
+    addAnswerPage(ButtonPages, {CorrectButton, WrongButton});
+    addAnswerPage(ButtonPages, {NextButton});
+    ButtonPages->setFixedHeight(54);
+    column->addWidget(ButtonPages);
+
+    connect(CorrectButton, &QPushButton::clicked, this, [this] { m_mode.pressCorrect(); });
+    connect(WrongButton, &QPushButton::clicked, this, [this] { m_mode.pressWrong(); });
+    connect(NextButton, &QPushButton::clicked, this, [this] { m_mode.pressNext(); });
+    connect(SpeakButton, &QPushButton::clicked, &screen, &WordReview::pressSpeak);
 }
 
-QWidget *TWordFrame02::buildChoosePage()
+bool RecallPage::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
+    if (leftRelease(event)) {
+        if (watched == WordLabel)
+            m_mode.clickWord();
+        else if (watched == PhoneticLabel)
+            m_mode.clickPhonetic();
+        else if (watched == MeaningLabel)
+            m_mode.clickMeaning();
+        else
+            return StudyPage::eventFilter(watched, event);
+        return true;
+    }
+    return StudyPage::eventFilter(watched, event);
+}
+
+void RecallPage::render()
+{
+    // An unopened area shows what a click would open.
+    const RecallMode::View &r = m_mode.view();
+    const bool loaded = !r.total.endsWith(u':') && !m_screen.workingSet().isEmpty();
+    const auto area = [loaded](QLabel *l, const QString &text, const QString &placeholder) {
+        const bool empty = text.isEmpty();
+        l->setText(empty && loaded ? placeholder : text);
+        const QString name = empty ? QStringLiteral("Placeholder") : l->property("role").toString();
+        if (l->objectName() != name) {
+            l->setObjectName(name);
+            l->style()->unpolish(l);
+            l->style()->polish(l);
+        }
+    };
+    area(WordLabel, r.word, QStringLiteral("点击查看单词"));
+    area(PhoneticLabel, r.phonetic, QStringLiteral("点击查看音标"));
+    area(MeaningLabel, r.meaning, QStringLiteral("点击查看词意"));
+    DoneLabel->setText(r.done);
+    TotalLabel->setText(r.total);
+    PromptLabel->setText(r.prompt);
+    ButtonPages->setCurrentIndex(int(r.buttons));
+}
+
+// ---------------------------------------------------------------------------------------
+// Listen and choose
+
+ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
+    : StudyPage("mode_choose", parent)
+    , m_mode(mode)
+{
+    QVBoxLayout *column = pageColumn(this);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    auto *group = new QButtonGroup(page);
-    ChooseMeaningButton = new QRadioButton(QStringLiteral("选择词意"), page);
-    ChooseWordButton = new QRadioButton(QStringLiteral("选择单词"), page);
-    for (QRadioButton *b : {ChooseMeaningButton, ChooseWordButton}) {
+    auto *group = new QButtonGroup(this);
+    MeaningButton = new QRadioButton(QStringLiteral("选择词意"), this);
+    WordButton = new QRadioButton(QStringLiteral("选择单词"), this);
+    for (QRadioButton *b : {MeaningButton, WordButton}) {
         b->setFocusPolicy(Qt::NoFocus);
         group->addButton(b);
         top->addWidget(b);
     }
     top->addSpacing(8);
-    ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), page);
+    ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), this);
     ShowPromptBox->setFocusPolicy(Qt::NoFocus);
     top->addWidget(ShowPromptBox);
     top->addStretch(1);
-    ChooseSpeakButton = button(QStringLiteral("发 音"), "speaker", page);
-    top->addWidget(ChooseSpeakButton);
+    SpeakButton = button(QStringLiteral("发 音"), "speaker", this);
+    top->addWidget(SpeakButton);
     top->addSpacing(12);
-    ChooseDoneLabel = counterLabel(page);
-    ChooseTotalLabel = counterLabel(page);
-    top->addWidget(ChooseDoneLabel);
-    top->addWidget(ChooseTotalLabel);
+    DoneLabel = counterLabel(this);
+    TotalLabel = counterLabel(this);
+    top->addWidget(DoneLabel);
+    top->addWidget(TotalLabel);
     const auto tally = [&](const QString &caption, QLabel *&number, const char *name) {
-        auto *c = label(page, Fonts::chinese(15, true), Qt::AlignRight | Qt::AlignVCenter);
+        auto *c = label(this, Fonts::chinese(15, true), Qt::AlignRight | Qt::AlignVCenter);
         c->setText(caption);
-        number = label(page, Fonts::chinese(15, true), Qt::AlignLeft | Qt::AlignVCenter);
+        number = label(this, Fonts::chinese(15, true), Qt::AlignLeft | Qt::AlignVCenter);
         number->setObjectName(QString::fromLatin1(name));
         number->setMinimumWidth(30);
         top->addWidget(c);
@@ -166,7 +215,7 @@ QWidget *TWordFrame02::buildChoosePage()
     column->addLayout(top);
 
     // The prompt row and the four option rows share the height equally.
-    ChooseArea = new QFrame(page);
+    ChooseArea = new QFrame(this);
     ChooseArea->setObjectName(QStringLiteral("WordCard"));
     auto *rows = new QVBoxLayout(ChooseArea);
     rows->setContentsMargins(16, 6, 16, 6);
@@ -206,117 +255,41 @@ QWidget *TWordFrame02::buildChoosePage()
         row->addWidget(OptionLabels[i], 1);
         row->addWidget(ResultImages[i], 0, Qt::AlignVCenter);
         rows->addWidget(option, 1);
+        connect(LetterButtons[i], &QPushButton::clicked, this, [this, i] { m_mode.chooseOption(i); });
     }
     column->addWidget(ChooseArea, 1);
-    column->addWidget(hintText(page, QStringLiteral("听发音，点击正确的答案")));
-    return page;
+    column->addWidget(hintText(this, QStringLiteral("听发音，点击正确的答案")));
+
+    connect(MeaningButton, &QRadioButton::clicked, this,
+            [this] { m_mode.chooseVariant(ChooseMode::ChooseMeaning); });
+    connect(WordButton, &QRadioButton::clicked, this,
+            [this] { m_mode.chooseVariant(ChooseMode::ChooseWord); });
+    connect(ShowPromptBox, &QCheckBox::toggled, this, [this](bool on) { m_mode.setShowPrompt(on); });
+    connect(SpeakButton, &QPushButton::clicked, &screen, &WordReview::pressSpeak);
 }
 
-QWidget *TWordFrame02::buildDictationPage()
+bool ChoosePage::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *page = new QWidget(this);
-    QVBoxLayout *column = pageColumn(page);
-    column->addLayout(
-        testHeader(page, {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")},
-                   DictationVariants, DictationSpeakButton, DictationDoneLabel, DictationTotalLabel));
-    column->addWidget(wordCard(page, DictationWordLabel, DictationPhoneticLabel, DictationMeaningLabel), 1);
-    column->addLayout(
-        answerRow(page, QStringLiteral("请输入听到的单词："), DictationEdit, DictationResultImage, 44));
-    column->addWidget(hintText(page, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
-    column->addSpacing(6);
-    return page;
-}
-
-// ---------------------------------------------------------------------------------------
-// Host
-
-void TWordFrame02::applySkin()
-{
-    applySkinRules(QStringLiteral(R"(
-QFrame#WordCard { border: 1px solid %3; border-radius: 8px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %7); }
-QFrame#OptionRow { border: 1px solid transparent; border-radius: 6px; }
-QFrame#OptionRow:hover { border-color: %3; background: #ffffff; }
-QLabel#BigWord { color: %6; }
-QLabel#Phonetic { color: #7a5a20; }
-QLabel#Meaning, QLabel#OptionText { color: %8; }
-QLabel#Placeholder { color: #b8c0c8; }
-QLabel#PromptCaption { color: %6; }
-QLabel#RightCount { color: #3c8d3c; }
-QLabel#WrongCount { color: #c9302c; }
-QLabel#PromptLabel { color: #b5481a; }
-QPushButton#LetterButton { border: 2px solid %4; border-radius: 20px; color: %6; background: #ffffff; }
-QPushButton#LetterButton:hover { background: %5; color: #ffffff; }
-QPushButton#LetterButton:disabled { border-color: %3; color: #c0c6cc; background: %2; }
-)"));
-}
-
-bool TWordFrame02::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == RecallWordLabel) {
-            m_logic->clickWord();
-            return true;
-        }
-        if (watched == RecallPhoneticLabel) {
-            m_logic->clickPhonetic();
-            return true;
-        }
-        if (watched == RecallMeaningLabel) {
-            m_logic->clickMeaning();
-            return true;
-        }
-        // The whole option text answers, not just its letter.
+    // The whole option text answers, not just its letter.
+    if (leftRelease(event))
         for (int i = 0; i < 4; ++i)
             if (watched == OptionLabels[i] && LetterButtons[i]->isEnabled()) {
-                m_logic->chooseOption(i);
+                m_mode.chooseOption(i);
                 return true;
             }
-    }
-    return StudyFrame::eventFilter(watched, event);
+    return StudyPage::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------------------------------
-// Showing what the logic says
-
-void TWordFrame02::render()
+void ChoosePage::render()
 {
-    const WordReview::View &v = m_logic->view();
-    renderPanel(int(v.page), v.modePictures, ModeButtons, kModeIcons);
-
-    // Recall: an unopened area shows what a click would open.
-    const WordReview::RecallView &r = v.recall;
-    const bool recallLoaded = !r.total.endsWith(u':') && !m_logic->workingSet().isEmpty();
-    const auto area = [recallLoaded](QLabel *l, const QString &text, const QString &placeholder) {
-        const bool empty = text.isEmpty();
-        l->setText(empty && recallLoaded ? placeholder : text);
-        const QString name = empty ? QStringLiteral("Placeholder") : l->property("role").toString();
-        if (l->objectName() != name) {
-            l->setObjectName(name);
-            l->style()->unpolish(l);
-            l->style()->polish(l);
-        }
-    };
-    RecallWordLabel->setProperty("role", QStringLiteral("BigWord"));
-    RecallPhoneticLabel->setProperty("role", QStringLiteral("Phonetic"));
-    RecallMeaningLabel->setProperty("role", QStringLiteral("Meaning"));
-    area(RecallWordLabel, r.word, kWordPlaceholder);
-    area(RecallPhoneticLabel, r.phonetic, kPhoneticPlaceholder);
-    area(RecallMeaningLabel, r.meaning, kMeaningPlaceholder);
-    RecallDoneLabel->setText(r.done);
-    RecallTotalLabel->setText(r.total);
-    RecallPromptLabel->setText(r.prompt);
-    RecallButtonPages->setCurrentIndex(int(r.buttons));
-
-    // Listen and choose: foreign text in the foreign face, Chinese in the Chinese one.
-    const WordReview::ChooseView &c = v.choose;
+    // Foreign text in the foreign face, Chinese in the Chinese one.
+    const ChooseMode::View &c = m_mode.view();
     {
-        const QSignalBlocker b0(ChooseMeaningButton), b1(ChooseWordButton), b2(ShowPromptBox);
-        (c.variant == WordReview::ChooseMeaning ? ChooseMeaningButton : ChooseWordButton)->setChecked(true);
+        const QSignalBlocker b0(MeaningButton), b1(WordButton), b2(ShowPromptBox);
+        (c.variant == ChooseMode::ChooseMeaning ? MeaningButton : WordButton)->setChecked(true);
         ShowPromptBox->setChecked(c.showPrompt);
     }
-    const bool optionsForeign = c.variant == WordReview::ChooseWord;
+    const bool optionsForeign = c.variant == ChooseMode::ChooseWord;
     PromptCaptionLabel->setText(c.promptCaption);
     PromptCaptionLabel->setVisible(c.showPrompt);
     PromptTextLabel->setVisible(c.showPrompt);
@@ -328,24 +301,49 @@ void TWordFrame02::render()
         LetterButtons[i]->setEnabled(c.optionEnabled[std::size_t(i)]);
         showResult(ResultImages[i], c.results[std::size_t(i)], 32);
     }
-    ChooseDoneLabel->setText(c.done);
-    ChooseTotalLabel->setText(c.total);
+    DoneLabel->setText(c.done);
+    TotalLabel->setText(c.total);
     RightCountLabel->setText(c.correct);
     WrongCountLabel->setText(c.wrong);
+}
 
-    // Dictation.
-    const WordReview::DictationView &d = v.dictation;
+// ---------------------------------------------------------------------------------------
+// Dictation
+
+DictationPage::DictationPage(DictationMode &mode, WordReview &screen, QWidget *parent)
+    : StudyPage("mode_dictation", parent)
+    , m_mode(mode)
+{
+    QVBoxLayout *column = pageColumn(this);
+    column->addLayout(
+        testHeader(this, {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")},
+                   Variants, SpeakButton, DoneLabel, TotalLabel));
+    column->addWidget(wordCard(this, WordLabel, PhoneticLabel, MeaningLabel), 1);
+    column->addLayout(answerRow(this, QStringLiteral("请输入听到的单词："), Edit, ResultImage, 44));
+    column->addWidget(hintText(this, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
+    column->addSpacing(6);
+
+    connect(Edit, &QLineEdit::textEdited, this, [this](const QString &text) { m_mode.setInput(text); });
+    connect(Edit, &QLineEdit::returnPressed, this, [this] { m_mode.enterAnswer(); });
+    connect(SpeakButton, &QPushButton::clicked, &screen, &WordReview::pressSpeak);
+    for (int i = 0; i < 3; ++i)
+        connect(Variants[i], &QRadioButton::clicked, this, [this, i] { m_mode.chooseVariant(i + 1); });
+}
+
+void DictationPage::render()
+{
+    const DictationMode::View &d = m_mode.view();
     {
-        const QSignalBlocker b0(DictationVariants[0]), b1(DictationVariants[1]), b2(DictationVariants[2]);
-        DictationVariants[std::clamp(d.variant, 1, 3) - 1]->setChecked(true);
+        const QSignalBlocker b0(Variants[0]), b1(Variants[1]), b2(Variants[2]);
+        Variants[std::clamp(d.variant, 1, 3) - 1]->setChecked(true);
     }
-    DictationVariants[0]->setEnabled(d.variantOneEnabled);
-    DictationWordLabel->setText(d.showWord ? d.word : QString());
-    DictationPhoneticLabel->setText(d.showPhonetic ? d.phonetic : QString());
-    DictationMeaningLabel->setText(d.showMeaning ? d.meaning : QString());
-    DictationDoneLabel->setText(d.done);
-    DictationTotalLabel->setText(d.total);
-    if (DictationEdit->text() != d.input)
-        DictationEdit->setText(d.input);
-    showResult(DictationResultImage, d.result, 40);
+    Variants[0]->setEnabled(d.variantOneEnabled);
+    WordLabel->setText(d.showWord ? d.word : QString());
+    PhoneticLabel->setText(d.showPhonetic ? d.phonetic : QString());
+    MeaningLabel->setText(d.showMeaning ? d.meaning : QString());
+    DoneLabel->setText(d.done);
+    TotalLabel->setText(d.total);
+    if (Edit->text() != d.input)
+        Edit->setText(d.input);
+    showResult(ResultImage, d.result, 40);
 }

@@ -251,9 +251,9 @@ TEST_F(SentenceReadingTest, InputPracticeShowsChineseAndMuteOffWithoutWritingAnd
     EXPECT_FALSE(v.speakChineseEnabled);
     EXPECT_FALSE(v.muteEnabled);
     EXPECT_TRUE(v.countsEnabled);
-    EXPECT_EQ(v.modePictures, (std::array<int, 2>{0, 1}));
-    EXPECT_EQ(v.input.total, QStringLiteral("总共:3"));
-    EXPECT_EQ(v.input.done, QStringLiteral("完成:0"));
+    EXPECT_EQ(v.modePictures, (QList<int>{0, 1}));
+    EXPECT_EQ(screen->input().view().total, QStringLiteral("总共:3"));
+    EXPECT_EQ(screen->input().view().done, QStringLiteral("完成:0"));
     // The first sentence is spoken 100 ms after the load, audibly.
     EXPECT_EQ(sound.soundsOn(3).size(), 0);
     program.clock.advance(100);
@@ -281,17 +281,17 @@ class InputVariants : public SentenceReadingTest, public ::testing::WithParamInt
 TEST_P(InputVariants, ShowMaskOrHideTheTexts)
 {
     auto screen = open(2);
-    screen->chooseVariant(GetParam().variant);
-    const SentenceReading::InputView &in = screen->view().input;
+    screen->input().chooseVariant(GetParam().variant);
+    const SentenceInputMode::View &in = screen->input().view();
     EXPECT_EQ(in.sentence, GetParam().sentence);
     EXPECT_EQ(in.translation, QStringLiteral("你好，你好吗？"));
     EXPECT_EQ(in.showSentence, GetParam().showSentence);
     EXPECT_EQ(in.showTranslation, GetParam().showTranslation);
     EXPECT_EQ(read("TXie_Learn_Mode"), GetParam().variant);
     // A wrong answer shows both texts, the sentence whole: the masked one teaches nothing.
-    screen->setInput(QStringLiteral("x"));
-    screen->inputEnter();
-    EXPECT_EQ(in.result, SentenceReading::Cross);
+    screen->input().setInput(QStringLiteral("x"));
+    screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Cross);
     EXPECT_TRUE(in.showSentence && in.showTranslation);
     EXPECT_EQ(in.sentence, QStringLiteral("Ciao, come stai?"));
 }
@@ -305,26 +305,26 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
 {
     program.writeFile(QStringLiteral("ok.wav"), "RIFF-ok");
     auto screen = open(2);
-    const SentenceReading::InputView &in = screen->view().input;
+    const SentenceInputMode::View &in = screen->input().view();
 
-    screen->setInput(QStringLiteral("   "));
-    screen->inputEnter();
-    EXPECT_EQ(in.result, SentenceReading::NoResult) << "an empty answer does nothing here";
-    EXPECT_FALSE(screen->TXie_Timer().isActive());
+    screen->input().setInput(QStringLiteral("   "));
+    screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::NoResult) << "an empty answer does nothing here";
+    EXPECT_FALSE(screen->input().TXie_Timer().isActive());
 
-    screen->setInput(QStringLiteral("Ciao, come stai"));
-    screen->inputEnter();
-    EXPECT_EQ(in.result, SentenceReading::Cross) << "the final mark is missing";
+    screen->input().setInput(QStringLiteral("Ciao, come stai"));
+    screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Cross) << "the final mark is missing";
     program.clock.advance(3499);
     EXPECT_EQ(sentenceOf(*screen), QStringLiteral("Ciao, come stai?"));
     program.clock.advance(1);
     EXPECT_EQ(sentenceOf(*screen), QStringLiteral("Buongiorno!"));
     EXPECT_EQ(screen->workingSet().rowCount(), 3);
-    EXPECT_EQ(in.result, SentenceReading::NoResult);
+    EXPECT_EQ(in.result, StudyMode::NoResult);
 
-    screen->setInput(QStringLiteral(" Buongiorno! "));
-    screen->inputEnter();
-    EXPECT_EQ(in.result, SentenceReading::Tick);
+    screen->input().setInput(QStringLiteral(" Buongiorno! "));
+    screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Tick);
     EXPECT_EQ(sound.soundsOn(2), QList<QByteArray>{"RIFF-ok"});
     program.clock.advance(1500);
     EXPECT_EQ(screen->workingSet().rowCount(), 2);
@@ -332,9 +332,9 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
     EXPECT_EQ(sentenceOf(*screen), QStringLiteral("L’ho visto 2 volte!"));
 
     // The keyboard apostrophe stands for the typographic one.
-    screen->setInput(QStringLiteral("L'ho visto 2 volte!"));
-    screen->inputEnter();
-    EXPECT_EQ(in.result, SentenceReading::Tick);
+    screen->input().setInput(QStringLiteral("L'ho visto 2 volte!"));
+    screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Tick);
     program.clock.advance(1500);
 
     QStringList boxes;
@@ -342,8 +342,8 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
         boxes << title + u'|' + text;
         return false;
     };
-    screen->setInput(QStringLiteral("Ciao, come stai?"));
-    screen->inputEnter();
+    screen->input().setInput(QStringLiteral("Ciao, come stai?"));
+    screen->input().enterAnswer();
     EXPECT_EQ(boxes,
               QStringList{QStringLiteral("提示|S1\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                                          "点击“取消”则重新开始逐词记忆学习。")});

@@ -140,21 +140,21 @@ void TestTextFrame01::inputPracticeMasksTheSentenceAndAnswersThroughTheInputBox(
     QCOMPARE(f.PageControl->currentIndex(), 1);
     QVERIFY(f.ModeButtons[1]->isChecked());
     QVERIFY(!f.SettingsPanel->MuteBox->isEnabled());
-    QCOMPARE(f.TotalLabel->text(), QStringLiteral("总共:3"));
+    QCOMPARE(f.Input->TotalLabel->text(), QStringLiteral("总共:3"));
 
-    f.Variants[1]->click();
-    QCOMPARE(f.InputSentenceLabel->text(), QStringLiteral("****, **** ****?"));
-    QCOMPARE(f.InputTranslationLabel->text(), QStringLiteral("你好，你好吗？"));
-    f.Variants[2]->click();
-    QCOMPARE(f.InputSentenceLabel->text(), QString());
+    f.Input->Variants[1]->click();
+    QCOMPARE(f.Input->SentenceLabel->text(), QStringLiteral("****, **** ****?"));
+    QCOMPARE(f.Input->TranslationLabel->text(), QStringLiteral("你好，你好吗？"));
+    f.Input->Variants[2]->click();
+    QCOMPARE(f.Input->SentenceLabel->text(), QString());
 
-    QTest::keyClicks(f.InputEdit, QStringLiteral("Ciao, come stai?"));
-    QTest::keyClick(f.InputEdit, Qt::Key_Return);
-    QVERIFY(!f.ResultImage->pixmap().isNull());
-    QCOMPARE(f.InputSentenceLabel->text(), QStringLiteral("Ciao, come stai?"));
+    QTest::keyClicks(f.Input->InputEdit, QStringLiteral("Ciao, come stai?"));
+    QTest::keyClick(f.Input->InputEdit, Qt::Key_Return);
+    QVERIFY(!f.Input->ResultImage->pixmap().isNull());
+    QCOMPARE(f.Input->SentenceLabel->text(), QStringLiteral("Ciao, come stai?"));
     m_program->clock.advance(1500);
-    QCOMPARE(f.DoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.InputEdit->text(), QString());
+    QCOMPARE(f.Input->DoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.Input->InputEdit->text(), QString());
 }
 
 QTEST_MAIN(TestTextFrame01)

@@ -24,11 +24,11 @@ protected:
         auto screen = open();
         enter(*screen, 3);
         while (screen->workingSet().rowCount() > left) {
-            screen->pressRemember();
-            screen->pressCorrect();
+            screen->wordByWord().pressRemember();
+            screen->wordByWord().pressCorrect();
         }
-        screen->pressForgot();
-        screen->pressWordNext();
+        screen->wordByWord().pressForgot();
+        screen->wordByWord().pressNext();
         return screen;
     }
 
@@ -63,10 +63,10 @@ TEST_F(UnfinishedWords, WordByWordWithSevenLeftResumesThoseSevenInTheirOrder)
     EXPECT_EQ(questions()[0].text, QStringLiteral("上次有 7 个单词未学完，是否要继续学完吗？"));
     EXPECT_EQ(questions()[0].icon, Messenger::Icon::Question);
     EXPECT_EQ(screen->view().page, WordMemorising::WordByWord);
-    EXPECT_EQ(screen->view().wordByWord.done, QStringLiteral("完成:0"));
-    EXPECT_EQ(screen->view().wordByWord.total, QStringLiteral("总共:7"));
+    EXPECT_EQ(screen->wordByWord().view().done, QStringLiteral("完成:0"));
+    EXPECT_EQ(screen->wordByWord().view().total, QStringLiteral("总共:7"));
     EXPECT_EQ(wordsOf(screen->workingSet()), saved);
-    EXPECT_EQ(screen->view().wordByWord.word, saved.first());
+    EXPECT_EQ(screen->wordByWord().view().word, saved.first());
     EXPECT_EQ(read("FinishProgress"), 0);
     EXPECT_EQ(read("UnfinishedWZ"), 1);
     EXPECT_EQ(read("ResidualRecordCount"), 0);
@@ -96,8 +96,8 @@ TEST_F(UnfinishedWords, FollowReadingResumesOnItsRow)
         auto screen = open();
         enter(*screen, 2);
         for (int i = 1; i < 12; ++i)
-            screen->pressFollowNext();
-        screen->pressMark();
+            screen->follow().pressNext();
+        screen->follow().pressMark();
         screen->release();
     }
     EXPECT_EQ(read("UnfinishedWZ"), 2);
@@ -106,7 +106,7 @@ TEST_F(UnfinishedWords, FollowReadingResumesOnItsRow)
     auto screen = open();
     ASSERT_EQ(questions().size(), 1);
     EXPECT_EQ(questions()[0].text, QStringLiteral("上次未学完，是否要接着继续学完吗？"));
-    const WordMemorising::FollowLabels &f = screen->view().follow;
+    const FollowReadingMode::View &f = screen->follow().view();
     EXPECT_EQ(f.counter, QStringLiteral("12/30"));
     EXPECT_EQ(f.word, QStringLiteral("w12"));
     EXPECT_EQ(f.previous, QStringLiteral("w11"));
@@ -122,8 +122,8 @@ TEST_F(UnfinishedWords, SpellingAlwaysAsksAndNoStartsAfreshWithoutAskingAgain)
     {
         auto screen = open();
         enter(*screen, 4);
-        screen->setSpellingInput(QStringLiteral("w1"));
-        screen->spellingEnter();
+        screen->spelling().setInput(QStringLiteral("w1"));
+        screen->spelling().enterAnswer();
         program.clock.advance(1500);
         ASSERT_EQ(screen->workingSet().rowCount(), 29);
         screen->release();
@@ -154,8 +154,8 @@ TEST_F(UnfinishedWords, YesWithoutTheSavedTableShowsTheFreshLesson)
     auto screen = open();
     EXPECT_EQ(questions().size(), 1);
     EXPECT_EQ(screen->workingSet().rowCount(), 30);
-    EXPECT_EQ(screen->view().wordByWord.total, QStringLiteral("总共:30"));
-    EXPECT_EQ(screen->view().wordByWord.word, QStringLiteral("w1"));
+    EXPECT_EQ(screen->wordByWord().view().total, QStringLiteral("总共:30"));
+    EXPECT_EQ(screen->wordByWord().view().word, QStringLiteral("w1"));
 }
 
 TEST_F(UnfinishedWords, AVisitToBrowseKeepsTheStoredLesson)

@@ -23,7 +23,7 @@ struct OkCancel
     {
         messenger.confirmBox = [this, &screen](const QString &title, const QString &text) {
             texts << title + u'|' + text;
-            countersShown << screen.view().wordByWord.done + u' ' + screen.view().spelling.done;
+            countersShown << screen.wordByWord().view().done + u' ' + screen.spelling().view().done;
             return answer;
         };
     }
@@ -111,7 +111,7 @@ TEST_P(TestModeEntry, ShowsOneOneOneWithoutWritingAndBrowseRestoresTheLearnersCh
     EXPECT_FALSE(v.speakChineseEnabled);
     EXPECT_FALSE(v.muteEnabled);
     EXPECT_TRUE(v.randomOrderEnabled);
-    EXPECT_EQ(v.positionLabel, WordMemorising::modeCaptions().at(GetParam() - 1));
+    EXPECT_EQ(v.positionLabel, screen->modeCaptions().at(GetParam() - 1));
     EXPECT_FALSE(v.gridBound);
     // What the test shows is not written over the learner's settings.
     EXPECT_EQ(read("ZvSpeakCiShu"), 3);
@@ -139,9 +139,9 @@ TEST_F(WordMemorisingTest, ModeButtonPicturesShowActiveAndCompletedModes)
     set("Learn_2", 1);
     set("Learn_4", 7);
     auto screen = openIn(3, 2);
-    EXPECT_EQ(screen->view().modePictures, (std::array<int, 4>{0, 2, 1, 2}));
+    EXPECT_EQ(screen->view().modePictures, (QList<int>{0, 2, 1, 2}));
     enter(*screen, 1);
-    EXPECT_EQ(screen->view().modePictures, (std::array<int, 4>{1, 2, 0, 2}));
+    EXPECT_EQ(screen->view().modePictures, (QList<int>{1, 2, 0, 2}));
 }
 
 TEST_F(WordMemorisingTest, StartOfAFinishedLessonMarksEveryModeAndSaysSo)
@@ -150,7 +150,7 @@ TEST_F(WordMemorisingTest, StartOfAFinishedLessonMarksEveryModeAndSaysSo)
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(2));
     auto screen = open();
     EXPECT_EQ(screen->view().page, WordMemorising::Browse);
-    EXPECT_EQ(screen->view().modePictures, (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(screen->view().modePictures, (QList<int>{2, 2, 2, 2}));
     EXPECT_EQ(screen->view().fullScreenPicture, 2);
     ASSERT_EQ(program.messenger.shown.size(), 1);
     const RecordingMessenger::Shown &box = program.messenger.shown.first();
@@ -195,32 +195,32 @@ TEST_F(WordMemorisingTest, WordByWordWithoutAnAnswerRevealsAfterFifteenSecondsAn
 {
     set("ZC_Learn_Mode", 2);
     auto screen = openIn(3, 3);
-    const WordMemorising::View &v = screen->view();
-    EXPECT_EQ(v.wordByWord.done, QStringLiteral("完成:0"));
-    EXPECT_EQ(v.wordByWord.total, QStringLiteral("总共:3"));
-    EXPECT_EQ(v.wordByWord.word, QStringLiteral("w1"));
-    EXPECT_FALSE(v.wordByWord.showWord) << "词义认知 hides the word";
-    EXPECT_TRUE(v.wordByWord.showMeaning);
+    const WordByWordMode::View &v = screen->wordByWord().view();
+    EXPECT_EQ(v.done, QStringLiteral("完成:0"));
+    EXPECT_EQ(v.total, QStringLiteral("总共:3"));
+    EXPECT_EQ(v.word, QStringLiteral("w1"));
+    EXPECT_FALSE(v.showWord) << "词义认知 hides the word";
+    EXPECT_TRUE(v.showMeaning);
     program.clock.advance(10);
     EXPECT_EQ(sound.soundsOn(3), QList<QByteArray>{"zv:w1"});
 
     program.clock.advance(14990);
     EXPECT_EQ(v.prompt, kCountdown + QStringLiteral("0"));
-    EXPECT_EQ(v.buttonPage, WordMemorising::AskRemember);
+    EXPECT_EQ(v.buttonPage, WordByWordMode::AskRemember);
     program.clock.advance(1000);
     EXPECT_EQ(v.prompt, kReadAloud);
-    EXPECT_EQ(v.buttonPage, WordMemorising::OnlyNext);
-    EXPECT_TRUE(v.wordByWord.showWord && v.wordByWord.showPhonetic && v.wordByWord.showMeaning);
+    EXPECT_EQ(v.buttonPage, WordByWordMode::OnlyNext);
+    EXPECT_TRUE(v.showWord && v.showPhonetic && v.showMeaning);
     EXPECT_EQ(sound.soundsOn(3), (QList<QByteArray>{"zv:w1", "zv:w1"}));
     // The countdown is over: no more prompts.
     program.clock.advance(20000);
     EXPECT_EQ(v.prompt, kReadAloud);
 
-    screen->pressWordNext();
+    screen->wordByWord().pressNext();
     EXPECT_EQ(wordsOf(screen->workingSet()), (QStringList{"w2", "w3", "w1"}));
-    EXPECT_EQ(v.buttonPage, WordMemorising::AskRemember);
-    EXPECT_EQ(v.wordByWord.word, QStringLiteral("w2"));
-    EXPECT_EQ(v.wordByWord.done, QStringLiteral("完成:0"));
+    EXPECT_EQ(v.buttonPage, WordByWordMode::AskRemember);
+    EXPECT_EQ(v.word, QStringLiteral("w2"));
+    EXPECT_EQ(v.done, QStringLiteral("完成:0"));
     program.clock.advance(3000);
     EXPECT_EQ(v.prompt, kCountdown + QStringLiteral("12"));
 }
@@ -228,20 +228,20 @@ TEST_F(WordMemorisingTest, WordByWordWithoutAnAnswerRevealsAfterFifteenSecondsAn
 TEST_F(WordMemorisingTest, RememberedAndCorrectRemovesTheWord)
 {
     auto screen = openIn(3, 3);
-    const WordMemorising::View &v = screen->view();
-    screen->pressRemember();
-    EXPECT_EQ(v.buttonPage, WordMemorising::AskCorrect);
+    const WordByWordMode::View &v = screen->wordByWord().view();
+    screen->wordByWord().pressRemember();
+    EXPECT_EQ(v.buttonPage, WordByWordMode::AskCorrect);
     EXPECT_EQ(v.prompt, QStringLiteral(" 您确认正确记住了吗？"));
     program.clock.advance(20000);
-    EXPECT_EQ(v.buttonPage, WordMemorising::AskCorrect) << "the countdown stopped";
+    EXPECT_EQ(v.buttonPage, WordByWordMode::AskCorrect) << "the countdown stopped";
 
-    screen->pressCorrect();
+    screen->wordByWord().pressCorrect();
     EXPECT_EQ(wordsOf(screen->workingSet()), (QStringList{"w2", "w3"}));
-    EXPECT_EQ(v.wordByWord.done, QStringLiteral("完成:1"));
-    EXPECT_EQ(v.wordByWord.total, QStringLiteral("总共:3"));
-    EXPECT_EQ(v.buttonPage, WordMemorising::AskRemember);
+    EXPECT_EQ(v.done, QStringLiteral("完成:1"));
+    EXPECT_EQ(v.total, QStringLiteral("总共:3"));
+    EXPECT_EQ(v.buttonPage, WordByWordMode::AskRemember);
     EXPECT_EQ(v.prompt, kCountdown + QStringLiteral("15"));
-    EXPECT_EQ(v.wordByWord.word, QStringLiteral("w2"));
+    EXPECT_EQ(v.word, QStringLiteral("w2"));
 }
 
 TEST_F(WordMemorisingTest, RememberedButWrongOrForgottenRequeuesTheWord)
@@ -250,16 +250,16 @@ TEST_F(WordMemorisingTest, RememberedButWrongOrForgottenRequeuesTheWord)
         SCOPED_TRACE(remembered ? "记 得 → 错 误" : "不记得");
         auto screen = openIn(3, 3);
         if (remembered) {
-            screen->pressRemember();
-            screen->pressWrong();
+            screen->wordByWord().pressRemember();
+            screen->wordByWord().pressWrong();
         } else {
-            screen->pressForgot();
+            screen->wordByWord().pressForgot();
         }
-        EXPECT_EQ(screen->view().buttonPage, WordMemorising::OnlyNext);
-        EXPECT_EQ(screen->view().prompt, kReadAloud);
-        screen->pressWordNext();
+        EXPECT_EQ(screen->wordByWord().view().buttonPage, WordByWordMode::OnlyNext);
+        EXPECT_EQ(screen->wordByWord().view().prompt, kReadAloud);
+        screen->wordByWord().pressNext();
         EXPECT_EQ(wordsOf(screen->workingSet()), (QStringList{"w2", "w3", "w1"}));
-        EXPECT_EQ(screen->view().wordByWord.done, QStringLiteral("完成:0"));
+        EXPECT_EQ(screen->wordByWord().view().done, QStringLiteral("完成:0"));
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
 }
@@ -272,17 +272,17 @@ TEST_F(WordMemorisingTest, OnlyCorrectOnTheLastWordFinishesWordByWord)
         box.answer = ok;
         auto screen = openIn(3, 2);
         box.attach(program.messenger, *screen);
-        screen->pressRemember();
-        screen->pressCorrect();
+        screen->wordByWord().pressRemember();
+        screen->wordByWord().pressCorrect();
         // A wrong answer on the last word only sends it behind itself.
-        screen->pressRemember();
-        screen->pressWrong();
-        screen->pressWordNext();
+        screen->wordByWord().pressRemember();
+        screen->wordByWord().pressWrong();
+        screen->wordByWord().pressNext();
         EXPECT_TRUE(box.texts.isEmpty());
         EXPECT_EQ(wordsOf(screen->workingSet()), QStringList{"w2"});
 
-        screen->pressRemember();
-        screen->pressCorrect();
+        screen->wordByWord().pressRemember();
+        screen->wordByWord().pressCorrect();
         EXPECT_EQ(box.texts, QStringList{QStringLiteral(
                                  "提示|L1\n在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
                                  "点击“取消”则重新开始逐词记忆学习。")});
@@ -298,8 +298,8 @@ TEST_F(WordMemorisingTest, TheFinishAsksThroughTheMessengersOkCancelBox)
 {
     program.messenger.answer = false;
     auto screen = openIn(3, 1);
-    screen->pressRemember();
-    screen->pressCorrect();
+    screen->wordByWord().pressRemember();
+    screen->wordByWord().pressCorrect();
     ASSERT_EQ(program.messenger.shown.size(), 1);
     EXPECT_EQ(program.messenger.shown[0].title, QStringLiteral("提示"));
     EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Information);
@@ -314,7 +314,7 @@ struct SpellingCase
 {
     const char *name;
     QString input;
-    WordMemorising::Result result; // NoResult: nothing happens
+    StudyMode::Result result; // NoResult: nothing happens
 };
 
 class SpellingAnswers : public WordMemorisingTest, public ::testing::WithParamInterface<SpellingCase>
@@ -330,18 +330,18 @@ TEST_P(SpellingAnswers, ComparesTheTrimmedInputExactly)
                     {QStringLiteral("casa"), {}, {}, QStringLiteral("家"), "zv:2", {}}});
     auto screen = open();
     enter(*screen, 4);
-    screen->setSpellingInput(c.input);
-    screen->spellingEnter();
-    const WordMemorising::View &v = screen->view();
+    screen->spelling().setInput(c.input);
+    screen->spelling().enterAnswer();
+    const SpellingMode::View &v = screen->spelling().view();
     EXPECT_EQ(v.result, c.result);
-    if (c.result == WordMemorising::NoResult) {
-        EXPECT_FALSE(screen->PX_Timer().isActive());
+    if (c.result == StudyMode::NoResult) {
+        EXPECT_FALSE(screen->spelling().PX_Timer().isActive());
         EXPECT_TRUE(sound.soundsOn(2).isEmpty());
         return;
     }
-    const bool right = c.result == WordMemorising::Tick;
+    const bool right = c.result == StudyMode::Tick;
     EXPECT_EQ(sound.soundsOn(2), QList<QByteArray>{right ? "RIFF-ok" : "RIFF-no"});
-    EXPECT_TRUE(v.spelling.showWord && v.spelling.showPhonetic && v.spelling.showMeaning);
+    EXPECT_TRUE(v.showWord && v.showPhonetic && v.showMeaning);
 
     // The word stays for 1.5 s after a right answer, 3.5 s after a wrong one.
     program.clock.advance(right ? 1499 : 3499);
@@ -351,20 +351,20 @@ TEST_P(SpellingAnswers, ComparesTheTrimmedInputExactly)
     EXPECT_EQ(wordsOf(screen->workingSet()),
               right ? QStringList{QStringLiteral("casa")}
                     : (QStringList{QStringLiteral("casa"), QStringLiteral("Città")}));
-    EXPECT_EQ(v.spelling.done, right ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
-    EXPECT_EQ(v.result, WordMemorising::NoResult);
+    EXPECT_EQ(v.done, right ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
+    EXPECT_EQ(v.result, StudyMode::NoResult);
     EXPECT_TRUE(v.input.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SpellingAnswers,
-    ::testing::Values(SpellingCase{"exact", QStringLiteral("Città"), WordMemorising::Tick},
-                      SpellingCase{"blanksAround", QStringLiteral("  Città \t"), WordMemorising::Tick},
-                      SpellingCase{"otherCase", QStringLiteral("città"), WordMemorising::Cross},
-                      SpellingCase{"withoutAccent", QStringLiteral("Citta"), WordMemorising::Cross},
-                      SpellingCase{"blankInside", QStringLiteral("Cit tà"), WordMemorising::Cross},
-                      SpellingCase{"empty", QString(), WordMemorising::NoResult},
-                      SpellingCase{"onlyBlanks", QStringLiteral("   "), WordMemorising::NoResult}),
+    ::testing::Values(SpellingCase{"exact", QStringLiteral("Città"), StudyMode::Tick},
+                      SpellingCase{"blanksAround", QStringLiteral("  Città \t"), StudyMode::Tick},
+                      SpellingCase{"otherCase", QStringLiteral("città"), StudyMode::Cross},
+                      SpellingCase{"withoutAccent", QStringLiteral("Citta"), StudyMode::Cross},
+                      SpellingCase{"blankInside", QStringLiteral("Cit tà"), StudyMode::Cross},
+                      SpellingCase{"empty", QString(), StudyMode::NoResult},
+                      SpellingCase{"onlyBlanks", QStringLiteral("   "), StudyMode::NoResult}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordMemorisingTest, AnswerSoundsFollowSoundTSAndTheFiles)
@@ -383,9 +383,9 @@ TEST_F(WordMemorisingTest, AnswerSoundsFollowSoundTSAndTheFiles)
         program.settings.writeBool(QStringLiteral("SystemSet"), QStringLiteral("Sound_TS"), c.soundTS);
         sound.played.clear();
         auto screen = openIn(4, 2);
-        screen->setSpellingInput(QStringLiteral("w1"));
-        screen->spellingEnter();
-        EXPECT_EQ(screen->view().result, WordMemorising::Tick);
+        screen->spelling().setInput(QStringLiteral("w1"));
+        screen->spelling().enterAnswer();
+        EXPECT_EQ(screen->spelling().view().result, StudyMode::Tick);
         EXPECT_EQ(sound.soundsOn(2).size(), c.heard ? 1 : 0);
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
@@ -400,17 +400,17 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
         auto screen = openIn(4, 1);
         box.attach(program.messenger, *screen);
         QSignalSpy hint(screen.get(), &WordMemorising::lessonHintRequested);
-        screen->setSpellingInput(QStringLiteral("wrong"));
-        screen->spellingEnter();
+        screen->spelling().setInput(QStringLiteral("wrong"));
+        screen->spelling().enterAnswer();
         EXPECT_EQ(box.texts, QStringList{QStringLiteral(
                                  "提示|L1\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                                  "点击“取消”则重新开始逐词记忆学习。")});
         EXPECT_EQ(box.countersShown, QStringList{QStringLiteral("完成: 完成:1")});
-        EXPECT_FALSE(screen->PX_Timer().isActive());
+        EXPECT_FALSE(screen->spelling().PX_Timer().isActive());
         program.clock.advance(500);
         EXPECT_EQ(hint.count(), ok ? 1 : 0);
         // OK leaves the finished lesson as it is; Cancel loads it again.
-        EXPECT_EQ(screen->view().spelling.done, ok ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
+        EXPECT_EQ(screen->spelling().view().done, ok ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
         EXPECT_EQ(screen->view().page, WordMemorising::Spelling);
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
@@ -419,15 +419,15 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
 TEST_F(WordMemorisingTest, SpellingStartsFromTheMeaningUnlessTheLearnerChoseOtherwise)
 {
     auto screen = openIn(4, 2);
-    EXPECT_EQ(screen->view().spelling.variant, 2);
-    EXPECT_FALSE(screen->view().spelling.showWord) << "the word to spell is not shown";
-    EXPECT_TRUE(screen->view().spelling.showMeaning);
+    EXPECT_EQ(screen->spelling().view().variant, 2);
+    EXPECT_FALSE(screen->spelling().view().showWord) << "the word to spell is not shown";
+    EXPECT_TRUE(screen->spelling().view().showMeaning);
 
     set("PX_Learn_Mode", 1);
     auto chosen = open();
     enter(*chosen, 4);
-    EXPECT_EQ(chosen->view().spelling.variant, 1) << "a stored choice is kept";
-    EXPECT_TRUE(chosen->view().spelling.showWord);
+    EXPECT_EQ(chosen->spelling().view().variant, 1) << "a stored choice is kept";
+    EXPECT_TRUE(chosen->spelling().view().showWord);
 }
 
 TEST_F(WordMemorisingTest, DisplayVariantsShowTheirLabelsAndAreRemembered)
@@ -440,18 +440,18 @@ TEST_F(WordMemorisingTest, DisplayVariantsShowTheirLabelsAndAreRemembered)
     };
     for (const Case c :
          {Case{1, true, false, false}, Case{2, false, true, true}, Case{3, false, false, false}}) {
-        screen->chooseVariant(WordMemorising::Spelling, c.variant);
-        const WordMemorising::TestLabels &l = screen->view().spelling;
+        screen->spelling().chooseVariant(c.variant);
+        const TestLabels &l = screen->spelling().view();
         EXPECT_EQ(l.showWord, c.word) << c.variant;
         EXPECT_EQ(l.showPhonetic, c.phonetic) << c.variant;
         EXPECT_EQ(l.showMeaning, c.meaning) << c.variant;
         EXPECT_EQ(read("PX_Learn_Mode"), c.variant);
     }
-    screen->chooseVariant(WordMemorising::WordByWord, 2);
+    screen->wordByWord().chooseVariant(2);
     EXPECT_EQ(read("ZC_Learn_Mode"), 2);
     enter(*screen, 3);
-    EXPECT_EQ(screen->view().wordByWord.variant, 2);
-    EXPECT_FALSE(screen->view().wordByWord.showWord);
+    EXPECT_EQ(screen->wordByWord().view().variant, 2);
+    EXPECT_FALSE(screen->wordByWord().view().showWord);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -460,7 +460,7 @@ TEST_F(WordMemorisingTest, DisplayVariantsShowTheirLabelsAndAreRemembered)
 TEST_F(WordMemorisingTest, FollowReadingShowsNeighboursMarksAndTakesTheMainWindowKeys)
 {
     auto screen = openIn(2, 3);
-    const WordMemorising::FollowLabels &f = screen->view().follow;
+    const FollowReadingMode::View &f = screen->follow().view();
     EXPECT_EQ(f.word, QStringLiteral("w1"));
     EXPECT_EQ(f.phonetic, QStringLiteral("/w1/"));
     EXPECT_EQ(f.meaning, QStringLiteral("[n.] 词1"));
@@ -478,7 +478,7 @@ TEST_F(WordMemorisingTest, FollowReadingShowsNeighboursMarksAndTakesTheMainWindo
     program.clock.advance(10);
     EXPECT_EQ(sound.soundsOn(3).size(), 2);
 
-    screen->pressMark();
+    screen->follow().pressMark();
     EXPECT_TRUE(f.marked);
     EXPECT_TRUE(screen->mainWindowKey(WordMemorising::Key::Right));
     EXPECT_FALSE(f.marked);
@@ -499,15 +499,15 @@ TEST_F(WordMemorisingTest, FollowReadingShowsNeighboursMarksAndTakesTheMainWindo
 TEST_F(WordMemorisingTest, FollowReadingNeighboursOfAOneWordLessonStayEmptyAndCanBeSwitchedOff)
 {
     auto screen = openIn(2, 1);
-    EXPECT_TRUE(screen->view().follow.previous.isEmpty());
-    EXPECT_TRUE(screen->view().follow.next.isEmpty());
+    EXPECT_TRUE(screen->follow().view().previous.isEmpty());
+    EXPECT_TRUE(screen->follow().view().next.isEmpty());
 
     set("GD_YX_WX_Disp", 0);
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(2));
     enter(*screen, 2);
-    screen->pressFollowNext();
-    EXPECT_EQ(screen->view().follow.word, QStringLiteral("w1"));
-    EXPECT_TRUE(screen->view().follow.previous.isEmpty());
+    screen->follow().pressNext();
+    EXPECT_EQ(screen->follow().view().word, QStringLiteral("w1"));
+    EXPECT_TRUE(screen->follow().view().previous.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -150,7 +150,7 @@ void TestWordFrame01::modeButtonsSwitchPagesAndSettingsControls()
     TWordFrame01 &f = *m_frame;
     QVERIFY(f.ModeButtons[0]->isChecked());
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(f.ModeButtons[i]->text(), WordMemorising::modeCaptions().at(i));
+        QCOMPARE(f.ModeButtons[i]->text(), f.logic().modeCaptions().at(i));
         QVERIFY(!f.ModeButtons[i]->icon().isNull());
     }
 
@@ -210,22 +210,22 @@ void TestWordFrame01::followReadingTakesTheMainWindowKeys()
     QTest::mouseClick(f.ModeButtons[1], Qt::LeftButton);
     m_program->clock.advance(200);
     QCOMPARE(f.PageControl->currentIndex(), 1);
-    QCOMPARE(f.FollowWordLabel->text(), QStringLiteral("w1"));
-    QCOMPARE(f.FollowPhoneticLabel->text(), QStringLiteral("/w1/"));
-    QCOMPARE(f.NextWordLabel->text(), QStringLiteral("w2"));
-    QCOMPARE(f.FollowCounterLabel->text(), QStringLiteral("1/4"));
-    QVERIFY(!f.CheckMarkImage->isVisible());
-    QVERIFY(!f.FollowPriorButton->isEnabled());
-    QCOMPARE(f.FollowWordLabel->font().family(), Fonts::foreign(10).family());
-    QCOMPARE(f.PreviousWordLabel->font().family(), Fonts::foreign(10).family());
-    QCOMPARE(f.FollowMeaningLabel->font().family(), Fonts::chinese(10).family());
+    QCOMPARE(f.Follow->WordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.Follow->PhoneticLabel->text(), QStringLiteral("/w1/"));
+    QCOMPARE(f.Follow->NextWordLabel->text(), QStringLiteral("w2"));
+    QCOMPARE(f.Follow->CounterLabel->text(), QStringLiteral("1/4"));
+    QVERIFY(!f.Follow->CheckMarkImage->isVisible());
+    QVERIFY(!f.Follow->PriorButton->isEnabled());
+    QCOMPARE(f.Follow->WordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.Follow->PreviousWordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.Follow->MeaningLabel->font().family(), Fonts::chinese(10).family());
 
     QVERIFY(!pressKey(f, Qt::Key_Left));
     QVERIFY(pressKey(f, Qt::Key_Right));
-    QCOMPARE(f.FollowWordLabel->text(), QStringLiteral("w2"));
-    QCOMPARE(f.PreviousWordLabel->text(), QStringLiteral("w1"));
-    QTest::mouseClick(f.MarkButton, Qt::LeftButton);
-    QVERIFY(f.CheckMarkImage->isVisible());
+    QCOMPARE(f.Follow->WordLabel->text(), QStringLiteral("w2"));
+    QCOMPARE(f.Follow->PreviousWordLabel->text(), QStringLiteral("w1"));
+    QTest::mouseClick(f.Follow->MarkButton, Qt::LeftButton);
+    QVERIFY(f.Follow->CheckMarkImage->isVisible());
 
     const qsizetype before = m_sound->played.size();
     QVERIFY(pressKey(f, Qt::Key_Space));
@@ -240,35 +240,35 @@ void TestWordFrame01::wordByWordButtonPagesFollowTheAnswers()
     TWordFrame01 &f = *m_frame;
     QTest::mouseClick(f.ModeButtons[2], Qt::LeftButton);
     m_program->clock.advance(200);
-    QCOMPARE(f.AnswerPages->currentIndex(), 0);
-    QCOMPARE(f.TestWordLabel->text(), QStringLiteral("w1"));
-    QCOMPARE(f.TestMeaningLabel->text(), QString()); // 单词认知 shows the word only
-    QCOMPARE(f.WordDoneLabel->text(), QStringLiteral("完成:0"));
-    QCOMPARE(f.WordTotalLabel->text(), QStringLiteral("总共:4"));
-    QVERIFY(f.WordVariants[0]->isChecked());
+    QCOMPARE(f.WordByWord->AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.WordByWord->WordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.WordByWord->MeaningLabel->text(), QString()); // 单词认知 shows the word only
+    QCOMPARE(f.WordByWord->DoneLabel->text(), QStringLiteral("完成:0"));
+    QCOMPARE(f.WordByWord->TotalLabel->text(), QStringLiteral("总共:4"));
+    QVERIFY(f.WordByWord->Variants[0]->isChecked());
 
     m_program->clock.advance(3000);
-    QCOMPARE(f.PromptLabel->text(), QStringLiteral(" 您是否记得这个单词？判断时间(秒)：12"));
+    QCOMPARE(f.WordByWord->PromptLabel->text(), QStringLiteral(" 您是否记得这个单词？判断时间(秒)：12"));
 
-    QTest::mouseClick(f.RememberButton, Qt::LeftButton);
-    QCOMPARE(f.AnswerPages->currentIndex(), 1);
-    QCOMPARE(f.TestMeaningLabel->text(), QStringLiteral("[n.] 词1"));
-    QTest::mouseClick(f.CorrectButton, Qt::LeftButton);
-    QCOMPARE(f.AnswerPages->currentIndex(), 0);
-    QCOMPARE(f.WordDoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.TestWordLabel->text(), QStringLiteral("w2"));
+    QTest::mouseClick(f.WordByWord->RememberButton, Qt::LeftButton);
+    QCOMPARE(f.WordByWord->AnswerPages->currentIndex(), 1);
+    QCOMPARE(f.WordByWord->MeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    QTest::mouseClick(f.WordByWord->CorrectButton, Qt::LeftButton);
+    QCOMPARE(f.WordByWord->AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.WordByWord->DoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.WordByWord->WordLabel->text(), QStringLiteral("w2"));
 
-    QTest::mouseClick(f.WordVariants[1], Qt::LeftButton);
-    QCOMPARE(f.TestWordLabel->text(), QString());
-    QCOMPARE(f.TestPhoneticLabel->text(), QStringLiteral("/w2/"));
+    QTest::mouseClick(f.WordByWord->Variants[1], Qt::LeftButton);
+    QCOMPARE(f.WordByWord->WordLabel->text(), QString());
+    QCOMPARE(f.WordByWord->PhoneticLabel->text(), QStringLiteral("/w2/"));
     QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("ZC_Learn_Mode"), 0),
              2);
 
-    QTest::mouseClick(f.ForgotButton, Qt::LeftButton);
-    QCOMPARE(f.AnswerPages->currentIndex(), 2);
-    QTest::mouseClick(f.WordNextButton, Qt::LeftButton);
-    QCOMPARE(f.AnswerPages->currentIndex(), 0);
-    QCOMPARE(f.TestPhoneticLabel->text(), QStringLiteral("/w3/"));
+    QTest::mouseClick(f.WordByWord->ForgotButton, Qt::LeftButton);
+    QCOMPARE(f.WordByWord->AnswerPages->currentIndex(), 2);
+    QTest::mouseClick(f.WordByWord->NextButton, Qt::LeftButton);
+    QCOMPARE(f.WordByWord->AnswerPages->currentIndex(), 0);
+    QCOMPARE(f.WordByWord->PhoneticLabel->text(), QStringLiteral("/w3/"));
 }
 
 void TestWordFrame01::spellingAnswersThroughTheInputBox()
@@ -278,25 +278,25 @@ void TestWordFrame01::spellingAnswersThroughTheInputBox()
     QTest::mouseClick(f.ModeButtons[3], Qt::LeftButton);
     m_program->clock.advance(200);
     QCOMPARE(f.PageControl->currentIndex(), 3);
-    QCOMPARE(f.SpellingEdit->font().family(), Fonts::foreign(10).family());
-    QVERIFY(f.ResultImage->pixmap().isNull());
+    QCOMPARE(f.Spelling->Edit->font().family(), Fonts::foreign(10).family());
+    QVERIFY(f.Spelling->ResultImage->pixmap().isNull());
 
-    QTest::keyClicks(f.SpellingEdit, QStringLiteral("  w1 "));
-    QTest::keyClick(f.SpellingEdit, Qt::Key_Return);
-    QVERIFY(!f.ResultImage->pixmap().isNull());
-    QCOMPARE(f.SpellingMeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    QTest::keyClicks(f.Spelling->Edit, QStringLiteral("  w1 "));
+    QTest::keyClick(f.Spelling->Edit, Qt::Key_Return);
+    QVERIFY(!f.Spelling->ResultImage->pixmap().isNull());
+    QCOMPARE(f.Spelling->MeaningLabel->text(), QStringLiteral("[n.] 词1"));
     m_program->clock.advance(1500);
-    QCOMPARE(f.SpellingDoneLabel->text(), QStringLiteral("完成:1"));
-    QVERIFY(f.ResultImage->pixmap().isNull());
-    QCOMPARE(f.SpellingEdit->text(), QString());
+    QCOMPARE(f.Spelling->DoneLabel->text(), QStringLiteral("完成:1"));
+    QVERIFY(f.Spelling->ResultImage->pixmap().isNull());
+    QCOMPARE(f.Spelling->Edit->text(), QString());
 
-    QTest::keyClicks(f.SpellingEdit, QStringLiteral("W2"));
-    QTest::keyClick(f.SpellingEdit, Qt::Key_Return);
-    QVERIFY(!f.ResultImage->pixmap().isNull());
+    QTest::keyClicks(f.Spelling->Edit, QStringLiteral("W2"));
+    QTest::keyClick(f.Spelling->Edit, Qt::Key_Return);
+    QVERIFY(!f.Spelling->ResultImage->pixmap().isNull());
     m_program->clock.advance(3500);
-    QCOMPARE(f.SpellingDoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.SpellingMeaningLabel->text(), QStringLiteral("[n.] 词3"));
-    QVERIFY2(f.SpellingWordLabel->text().isEmpty(), "the word to spell is not shown");
+    QCOMPARE(f.Spelling->DoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.Spelling->MeaningLabel->text(), QStringLiteral("[n.] 词3"));
+    QVERIFY2(f.Spelling->WordLabel->text().isEmpty(), "the word to spell is not shown");
 }
 
 void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()

@@ -78,9 +78,9 @@ protected:
     // are distinct rows of the pool other than it, and every option shows its row's meaning.
     static void expectSoundQuestion(const WordReview &screen, const QSet<int> &allowed)
     {
-        const auto &rows = screen.optionRows();
-        const int asked = screen.questionRow();
-        EXPECT_EQ(rows[std::size_t(screen.correctOption())], asked);
+        const auto &rows = screen.choose().optionRows();
+        const int asked = screen.choose().questionRow();
+        EXPECT_EQ(rows[std::size_t(screen.choose().correctOption())], asked);
         QSet<int> seen;
         for (std::size_t i = 0; i < 4; ++i) {
             const int row = rows[i];
@@ -88,8 +88,8 @@ protected:
             EXPECT_TRUE(allowed.contains(row)) << "row " << row << " is not in the pool";
             EXPECT_FALSE(seen.contains(row)) << "row " << row << " offered twice";
             seen.insert(row);
-            EXPECT_EQ(screen.view().choose.options[i], meaningOf(row));
-            if (int(i) != screen.correctOption()) {
+            EXPECT_EQ(screen.choose().view().options[i], meaningOf(row));
+            if (int(i) != screen.choose().correctOption()) {
                 EXPECT_NE(row, asked);
             }
         }
@@ -108,7 +108,7 @@ TEST_F(WordReviewTest, ListenAndChooseAsksEveryWordUntilRightAndAWrongOneComesBa
     program.writeFile(QStringLiteral("ok.wav"), "RIFF-ok");
     program.writeFile(QStringLiteral("no.wav"), "RIFF-no");
     auto screen = openIn(2, 10);
-    const WordReview::ChooseView &c = screen->view().choose;
+    const ChooseMode::View &c = screen->choose().view();
     EXPECT_EQ(screen->view().positionLabel, QStringLiteral("听选记忆"));
     EXPECT_EQ(c.total, QStringLiteral("总共:10"));
     QSet<int> all;
@@ -118,9 +118,9 @@ TEST_F(WordReviewTest, ListenAndChooseAsksEveryWordUntilRightAndAWrongOneComesBa
     QList<int> asked;
     int rightAnswers = 0;
     bool missedOnce = false;
-    while (screen->answerOpen()) {
+    while (screen->choose().answerOpen()) {
         SCOPED_TRACE(asked.size());
-        const int row = screen->questionRow();
+        const int row = screen->choose().questionRow();
         asked << row;
         expectSoundQuestion(*screen, all);
         EXPECT_EQ(c.prompt, QStringLiteral("w") + QString::number(row));
@@ -132,38 +132,39 @@ TEST_F(WordReviewTest, ListenAndChooseAsksEveryWordUntilRightAndAWrongOneComesBa
 
         if (row == 3 && !missedOnce) {
             missedOnce = true;
-            const int wrong = (screen->correctOption() + 1) % 4;
-            screen->chooseOption(wrong);
-            EXPECT_EQ(c.results[std::size_t(wrong)], WordReview::Cross);
+            const int wrong = (screen->choose().correctOption() + 1) % 4;
+            screen->choose().chooseOption(wrong);
+            EXPECT_EQ(c.results[std::size_t(wrong)], StudyMode::Cross);
             EXPECT_EQ(c.wrong, QStringLiteral("1"));
             EXPECT_EQ(sound.soundsOn(2).last(), QByteArray("RIFF-no"));
-            EXPECT_EQ(screen->queue().last(), 3) << "the missed word goes to the end";
+            EXPECT_EQ(screen->choose().queue().last(), 3) << "the missed word goes to the end";
             // The right letter is shown 500 ms after the answer, the cross stays.
             program.clock.advance(499);
-            EXPECT_EQ(c.results[std::size_t(screen->correctOption())], WordReview::NoResult);
+            EXPECT_EQ(c.results[std::size_t(screen->choose().correctOption())], StudyMode::NoResult);
             program.clock.advance(1);
-            EXPECT_EQ(c.results[std::size_t(screen->correctOption())], WordReview::Tick);
-            EXPECT_EQ(c.results[std::size_t(wrong)], WordReview::Cross);
+            EXPECT_EQ(c.results[std::size_t(screen->choose().correctOption())], StudyMode::Tick);
+            EXPECT_EQ(c.results[std::size_t(wrong)], StudyMode::Cross);
             // The next question 2500 ms after a wrong answer.
             program.clock.advance(2499 - 500);
-            EXPECT_FALSE(screen->Timer_ABCD().isActive());
+            EXPECT_FALSE(screen->choose().Timer_ABCD().isActive());
             EXPECT_EQ(c.options[0].isEmpty(), false);
             program.clock.advance(1);
             EXPECT_TRUE(c.options[0].isEmpty()) << "the question is cleared";
             program.clock.advance(1);
         } else {
-            screen->chooseOption(screen->correctOption());
+            screen->choose().chooseOption(screen->choose().correctOption());
             ++rightAnswers;
             // After the last answer the pictures are cleared until the right one shows again.
-            EXPECT_EQ(c.results[std::size_t(screen->correctOption())],
-                      screen->queue().isEmpty() ? WordReview::NoResult : WordReview::Tick);
+            EXPECT_EQ(c.results[std::size_t(screen->choose().correctOption())],
+                      screen->choose().queue().isEmpty() ? StudyMode::NoResult : StudyMode::Tick);
             EXPECT_EQ(sound.soundsOn(2).last(), QByteArray("RIFF-ok"));
             EXPECT_EQ(c.correct, QString::number(rightAnswers));
-            if (!screen->queue().isEmpty()) {
+            if (!screen->choose().queue().isEmpty()) {
                 program.clock.advance(1499);
-                EXPECT_FALSE(screen->answerOpen());
+                EXPECT_FALSE(screen->choose().answerOpen());
                 program.clock.advance(2);
-                EXPECT_TRUE(screen->answerOpen()) << "the next question 1500 ms after a right answer";
+                EXPECT_TRUE(screen->choose().answerOpen())
+                    << "the next question 1500 ms after a right answer";
             }
         }
         EXPECT_EQ(c.done, QStringLiteral("完成:") + QString::number(rightAnswers))
@@ -181,10 +182,10 @@ TEST_F(WordReviewTest, ListenAndChooseAsksEveryWordUntilRightAndAWrongOneComesBa
     EXPECT_EQ(program.messenger.shown[0].text,
               QStringLiteral("「L1」 在听选练习中已学习完，可以继续选择新的内容进行听选练习。"));
     program.clock.advance(201);
-    EXPECT_EQ(screen->queue().size(), 10);
+    EXPECT_EQ(screen->choose().queue().size(), 10);
     EXPECT_EQ(c.correct, QStringLiteral("0"));
     EXPECT_EQ(c.done, QStringLiteral("完成:0"));
-    EXPECT_TRUE(screen->answerOpen());
+    EXPECT_TRUE(screen->choose().answerOpen());
 }
 
 TEST_F(WordReviewTest, TheCorrectLetterIsSpreadOverAllFourAndTheDistractorsFillTheOthers)
@@ -196,11 +197,11 @@ TEST_F(WordReviewTest, TheCorrectLetterIsSpreadOverAllFourAndTheDistractorsFillT
     for (int i = 1; i <= 10; ++i)
         all.insert(i);
     for (int n = 0; n < kDraws; ++n) {
-        ASSERT_TRUE(screen->answerOpen());
+        ASSERT_TRUE(screen->choose().answerOpen());
         expectSoundQuestion(*screen, all);
-        ++letters[std::size_t(screen->correctOption())];
+        ++letters[std::size_t(screen->choose().correctOption())];
         // Always wrong: the quiz never ends and every question is drawn afresh.
-        screen->chooseOption((screen->correctOption() + 1) % 4);
+        screen->choose().chooseOption((screen->choose().correctOption() + 1) % 4);
         program.clock.advance(2501);
     }
     // 200 expected each; a uniform draw stays well inside ±60 (about 4.9 standard deviations).
@@ -211,28 +212,28 @@ TEST_F(WordReviewTest, TheCorrectLetterIsSpreadOverAllFourAndTheDistractorsFillT
 TEST_F(WordReviewTest, ChooseWordAsksWithTheMeaningAndOffersWordsAndTheVariantRestartsTheQuiz)
 {
     auto screen = openIn(2, 6);
-    screen->chooseOption(screen->correctOption());
-    EXPECT_EQ(screen->view().choose.correct, QStringLiteral("1"));
+    screen->choose().chooseOption(screen->choose().correctOption());
+    EXPECT_EQ(screen->choose().view().correct, QStringLiteral("1"));
     program.clock.advance(1500 + 1);
 
-    screen->chooseVariant(WordReview::ChooseWord);
-    EXPECT_EQ(screen->view().choose.correct, QStringLiteral("0"));
-    EXPECT_FALSE(screen->answerOpen());
+    screen->choose().chooseVariant(ChooseMode::ChooseWord);
+    EXPECT_EQ(screen->choose().view().correct, QStringLiteral("0"));
+    EXPECT_FALSE(screen->choose().answerOpen());
     program.clock.advance(200 + 1);
-    const WordReview::ChooseView &c = screen->view().choose;
-    EXPECT_EQ(screen->queue().size(), 6) << "the lesson is loaded again";
+    const ChooseMode::View &c = screen->choose().view();
+    EXPECT_EQ(screen->choose().queue().size(), 6) << "the lesson is loaded again";
     EXPECT_EQ(c.promptCaption, QStringLiteral("词意:"));
-    EXPECT_EQ(c.prompt, meaningOf(screen->questionRow()));
+    EXPECT_EQ(c.prompt, meaningOf(screen->choose().questionRow()));
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(c.options[i], QStringLiteral("w") + QString::number(screen->optionRows()[i]));
-    screen->setShowPrompt(false);
+        EXPECT_EQ(c.options[i], QStringLiteral("w") + QString::number(screen->choose().optionRows()[i]));
+    screen->choose().setShowPrompt(false);
     EXPECT_FALSE(c.showPrompt);
     EXPECT_FALSE(c.prompt.isEmpty()) << "hidden, not cleared";
 
     // The end box speaks of dictation when the words are chosen (the course's own text).
     for (;;) {
-        screen->chooseOption(screen->correctOption());
-        if (screen->queue().isEmpty())
+        screen->choose().chooseOption(screen->choose().correctOption());
+        if (screen->choose().queue().isEmpty())
             break;
         program.clock.advance(1501);
     }
@@ -249,15 +250,15 @@ TEST_F(WordReviewTest, AnswersAreTakenOnceAndANullMeaningGivesAnEmptyOption)
     book.addLesson(QStringLiteral("L1"), words);
     auto screen = open();
     enter(*screen, 2);
-    const auto &rows = screen->optionRows();
+    const auto &rows = screen->choose().optionRows();
     for (std::size_t i = 0; i < 4; ++i)
         if (rows[i] == 2) {
-            EXPECT_TRUE(screen->view().choose.options[i].isEmpty());
+            EXPECT_TRUE(screen->choose().view().options[i].isEmpty());
         }
-    screen->chooseOption(screen->correctOption());
-    screen->chooseOption((screen->correctOption() + 1) % 4);
-    EXPECT_EQ(screen->view().choose.correct, QStringLiteral("1"));
-    EXPECT_EQ(screen->view().choose.wrong, QStringLiteral("0")) << "the second click is ignored";
+    screen->choose().chooseOption(screen->choose().correctOption());
+    screen->choose().chooseOption((screen->choose().correctOption() + 1) % 4);
+    EXPECT_EQ(screen->choose().view().correct, QStringLiteral("1"));
+    EXPECT_EQ(screen->choose().view().wrong, QStringLiteral("0")) << "the second click is ignored";
 }
 
 // A lesson of fewer than four words cannot fill three distractors: the quiz offers as many
@@ -271,11 +272,11 @@ TEST_P(ShortLessons, OfferOneLetterPerWordAndCloseTheRest)
     auto screen = openIn(2, words, 99);
     std::array<int, 4> letters{};
     for (int n = 0; n < 200; ++n) {
-        ASSERT_TRUE(screen->answerOpen());
-        const auto &v = screen->view().choose;
+        ASSERT_TRUE(screen->choose().answerOpen());
+        const auto &v = screen->choose().view();
         QSet<int> offered;
         for (int i = 0; i < 4; ++i) {
-            const int row = screen->optionRows()[std::size_t(i)];
+            const int row = screen->choose().optionRows()[std::size_t(i)];
             EXPECT_EQ(v.optionEnabled[std::size_t(i)], i < words) << "letter " << i;
             EXPECT_EQ(row != 0, i < words);
             EXPECT_EQ(v.options[std::size_t(i)].isEmpty(), i >= words);
@@ -283,13 +284,13 @@ TEST_P(ShortLessons, OfferOneLetterPerWordAndCloseTheRest)
                 offered.insert(row);
         }
         EXPECT_EQ(offered.size(), words) << "every word of the lesson, once";
-        ++letters[std::size_t(screen->correctOption())];
+        ++letters[std::size_t(screen->choose().correctOption())];
         // An empty letter cannot be chosen.
         if (words < 4) {
-            screen->chooseOption(3);
-            EXPECT_TRUE(screen->answerOpen());
+            screen->choose().chooseOption(3);
+            EXPECT_TRUE(screen->choose().answerOpen());
         }
-        screen->chooseOption(words > 1 ? (screen->correctOption() + 1) % words : 0);
+        screen->choose().chooseOption(words > 1 ? (screen->choose().correctOption() + 1) % words : 0);
         program.clock.advance(2501);
         if (words == 1) {
             program.clock.advance(1000 + 201);
@@ -311,11 +312,11 @@ TEST_F(WordReviewTest, ListenAndChooseResumesAQueueOfSixWithDistractorsFromThose
 {
     auto first = openIn(2, 10);
     for (int n = 0; n < 4; ++n) {
-        ASSERT_TRUE(first->answerOpen());
-        first->chooseOption(first->correctOption());
+        ASSERT_TRUE(first->choose().answerOpen());
+        first->choose().chooseOption(first->choose().correctOption());
         program.clock.advance(1501);
     }
-    ASSERT_EQ(first->queue(), (QList<int>{5, 6, 7, 8, 9, 10}));
+    ASSERT_EQ(first->choose().queue(), (QList<int>{5, 6, 7, 8, 9, 10}));
     first->release();
     first.reset();
     EXPECT_EQ(read("FinishProgress"), 1);
@@ -331,34 +332,34 @@ TEST_F(WordReviewTest, ListenAndChooseResumesAQueueOfSixWithDistractorsFromThose
     EXPECT_EQ(program.messenger.shown[0].text, QStringLiteral("上次有 6 个单词未学完，是否要继续学完吗？"));
     EXPECT_EQ(screen->view().page, WordReview::Choose);
     EXPECT_EQ(read("FinishProgress"), 0);
-    EXPECT_EQ(screen->view().choose.done, QStringLiteral("完成:0"));
-    EXPECT_EQ(screen->view().choose.total, QStringLiteral("总共:6"));
+    EXPECT_EQ(screen->choose().view().done, QStringLiteral("完成:0"));
+    EXPECT_EQ(screen->choose().view().total, QStringLiteral("总共:6"));
 
     const QSet<int> six{5, 6, 7, 8, 9, 10};
     QList<int> asked;
     for (int n = 0; n < 40; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(screen->answerOpen());
+        ASSERT_TRUE(screen->choose().answerOpen());
         expectSoundQuestion(*screen, six);
-        asked << screen->questionRow();
+        asked << screen->choose().questionRow();
         // Wrong answers first, so that many questions are drawn.
         if (n < 20)
-            screen->chooseOption((screen->correctOption() + 1) % 4);
+            screen->choose().chooseOption((screen->choose().correctOption() + 1) % 4);
         else
-            screen->chooseOption(screen->correctOption());
-        if (screen->queue().isEmpty())
+            screen->choose().chooseOption(screen->choose().correctOption());
+        if (screen->choose().queue().isEmpty())
             break;
         program.clock.advance(2501);
     }
     EXPECT_EQ(QSet<int>(asked.begin(), asked.end()), six);
-    EXPECT_EQ(screen->view().choose.done, QStringLiteral("完成:6"));
+    EXPECT_EQ(screen->choose().view().done, QStringLiteral("完成:6"));
 }
 
 TEST_F(WordReviewTest, AShortListenAndChooseQueueIsNotOfferedAgain)
 {
     auto first = openIn(2, 10);
     for (int n = 0; n < 6; ++n) {
-        first->chooseOption(first->correctOption());
+        first->choose().chooseOption(first->choose().correctOption());
         program.clock.advance(1501);
     }
     first->release();
@@ -366,21 +367,21 @@ TEST_F(WordReviewTest, AShortListenAndChooseQueueIsNotOfferedAgain)
     auto screen = open();
     program.clock.advance(1);
     EXPECT_TRUE(program.messenger.shown.isEmpty()) << "four words left: no question";
-    EXPECT_EQ(screen->queue().size(), 10);
+    EXPECT_EQ(screen->choose().queue().size(), 10);
     EXPECT_EQ(read("FinishProgress"), 0);
 }
 
 TEST_F(WordReviewTest, ResumeWithoutTheQueueFileStartsTheLessonAfresh)
 {
     auto first = openIn(2, 10);
-    first->chooseOption(first->correctOption());
+    first->choose().chooseOption(first->choose().correctOption());
     first->release();
     QFile::remove(program.file(QStringLiteral("data/WZStrList.dat")));
     auto screen = open();
     program.clock.advance(1);
     ASSERT_EQ(program.messenger.shown.size(), 1);
-    EXPECT_EQ(screen->queue().size(), 10);
-    EXPECT_EQ(screen->view().choose.total, QStringLiteral("总共:10"));
+    EXPECT_EQ(screen->choose().queue().size(), 10);
+    EXPECT_EQ(screen->choose().view().total, QStringLiteral("总共:10"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -402,15 +403,15 @@ TEST_P(RecallReveals, CountTheWordAndTheMeaningOnceEach)
     auto screen = openIn(1, 3);
     for (char c : GetParam().clicks) {
         if (c == 'w')
-            screen->clickWord();
+            screen->recall().clickWord();
         else if (c == 'p')
-            screen->clickPhonetic();
+            screen->recall().clickPhonetic();
         else
-            screen->clickMeaning();
+            screen->recall().clickMeaning();
     }
-    EXPECT_EQ(screen->revealCount(), GetParam().reveals);
-    EXPECT_EQ(screen->view().recall.buttons, GetParam().judge ? WordReview::Judge : WordReview::NoButtons);
-    EXPECT_EQ(screen->view().recall.prompt, GetParam().judge ? kJudgePrompt : kRecallPrompt);
+    EXPECT_EQ(screen->recall().revealCount(), GetParam().reveals);
+    EXPECT_EQ(screen->recall().view().buttons, GetParam().judge ? RecallMode::Judge : RecallMode::NoButtons);
+    EXPECT_EQ(screen->recall().view().prompt, GetParam().judge ? kJudgePrompt : kRecallPrompt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, RecallReveals,
@@ -424,35 +425,35 @@ INSTANTIATE_TEST_SUITE_P(Clicks, RecallReveals,
 TEST_F(WordReviewTest, RecallRemovesAKnownWordRequeuesAnUnknownOneAndFinishesOnTheLast)
 {
     auto screen = openIn(1, 3);
-    const WordReview::RecallView &r = screen->view().recall;
+    const RecallMode::View &r = screen->recall().view();
     EXPECT_EQ(r.done, QStringLiteral("完成:0"));
     EXPECT_EQ(r.total, QStringLiteral("总共:3"));
     EXPECT_EQ(r.prompt, kRecallPrompt);
     EXPECT_EQ(sound.soundsOn(3).last(), QByteArray("zv:w1"));
-    screen->clickWord();
+    screen->recall().clickWord();
     EXPECT_EQ(r.word, QStringLiteral("w1"));
-    screen->clickMeaning();
+    screen->recall().clickMeaning();
     EXPECT_EQ(r.meaning, meaningOf(1));
-    screen->pressCorrect();
+    screen->recall().pressCorrect();
     EXPECT_EQ(wordOf(*screen), QStringLiteral("w2"));
     EXPECT_EQ(r.done, QStringLiteral("完成:1"));
     EXPECT_TRUE(r.word.isEmpty());
-    EXPECT_EQ(screen->revealCount(), 0);
+    EXPECT_EQ(screen->recall().revealCount(), 0);
     EXPECT_EQ(sound.soundsOn(3).last(), QByteArray("zv:w2"));
 
-    screen->clickWord();
-    screen->clickMeaning();
-    screen->pressWrong();
-    EXPECT_EQ(r.buttons, WordReview::OnlyNext);
+    screen->recall().clickWord();
+    screen->recall().clickMeaning();
+    screen->recall().pressWrong();
+    EXPECT_EQ(r.buttons, RecallMode::OnlyNext);
     EXPECT_EQ(r.prompt, QStringLiteral("  请大声朗读三遍，并认真记忆！"));
-    screen->pressNext();
+    screen->recall().pressNext();
     EXPECT_EQ(wordOf(*screen), QStringLiteral("w3"));
     EXPECT_EQ(r.done, QStringLiteral("完成:1"));
-    EXPECT_EQ(r.buttons, WordReview::NoButtons);
+    EXPECT_EQ(r.buttons, RecallMode::NoButtons);
 
-    screen->clickWord();
-    screen->clickMeaning();
-    screen->pressCorrect();
+    screen->recall().clickWord();
+    screen->recall().clickMeaning();
+    screen->recall().pressCorrect();
     EXPECT_EQ(wordOf(*screen), QStringLiteral("w2"));
 
     QStringList boxes;
@@ -460,9 +461,9 @@ TEST_F(WordReviewTest, RecallRemovesAKnownWordRequeuesAnUnknownOneAndFinishesOnT
         boxes << title + u'|' + text;
         return true;
     };
-    screen->clickWord();
-    screen->clickMeaning();
-    screen->pressCorrect();
+    screen->recall().clickWord();
+    screen->recall().clickMeaning();
+    screen->recall().pressCorrect();
     EXPECT_EQ(boxes,
               QStringList{QStringLiteral("提示|L1\n在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
                                          "点击“取消”则重新开始回想记忆学习。")});
@@ -504,12 +505,12 @@ TEST_F(WordReviewTest, DictationEmptyEnterIsWrongAndRequeuesTheWordAfter3500Ms)
 {
     program.writeFile(QStringLiteral("no.wav"), "RIFF-no");
     auto screen = openIn(3, 3);
-    const WordReview::DictationView &d = screen->view().dictation;
+    const DictationMode::View &d = screen->dictation().view();
     EXPECT_EQ(wordOf(*screen), QStringLiteral("w1"));
     EXPECT_FALSE(d.showWord);
-    screen->setDictationInput(QStringLiteral("   "));
-    screen->dictationEnter();
-    EXPECT_EQ(d.result, WordReview::Cross);
+    screen->dictation().setInput(QStringLiteral("   "));
+    screen->dictation().enterAnswer();
+    EXPECT_EQ(d.result, StudyMode::Cross);
     EXPECT_TRUE(d.showWord && d.showPhonetic && d.showMeaning);
     EXPECT_EQ(sound.soundsOn(2).last(), QByteArray("RIFF-no"));
     program.clock.advance(3499);
@@ -521,7 +522,7 @@ TEST_F(WordReviewTest, DictationEmptyEnterIsWrongAndRequeuesTheWordAfter3500Ms)
         order << r.danCi.value_or(QString());
     EXPECT_EQ(order, (QStringList{QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w1")}));
     EXPECT_EQ(d.done, QStringLiteral("完成:0"));
-    EXPECT_EQ(d.result, WordReview::NoResult);
+    EXPECT_EQ(d.result, StudyMode::NoResult);
     EXPECT_TRUE(d.input.isEmpty());
 }
 
@@ -530,7 +531,7 @@ struct DictationCase
     const char *name;
     QString word;
     QString typed;
-    WordReview::Result result;
+    StudyMode::Result result;
 };
 
 class DictationAnswers : public WordReviewTest, public ::testing::WithParamInterface<DictationCase>
@@ -543,41 +544,41 @@ TEST_P(DictationAnswers, CompareThroughTheAnswerRules)
     book.addLesson(QStringLiteral("L1"), words);
     auto screen = open();
     enter(*screen, 3);
-    screen->setDictationInput(GetParam().typed);
-    screen->dictationEnter();
-    EXPECT_EQ(screen->view().dictation.result, GetParam().result);
-    const bool right = GetParam().result == WordReview::Tick;
+    screen->dictation().setInput(GetParam().typed);
+    screen->dictation().enterAnswer();
+    EXPECT_EQ(screen->dictation().view().result, GetParam().result);
+    const bool right = GetParam().result == StudyMode::Tick;
     program.clock.advance(right ? 1499 : 3499);
     EXPECT_EQ(screen->workingSet().rowCount(), 2);
     program.clock.advance(1);
     EXPECT_EQ(screen->workingSet().rowCount(), right ? 1 : 2);
-    EXPECT_EQ(screen->view().dictation.done, right ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
+    EXPECT_EQ(screen->dictation().view().done, right ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DictationAnswers,
     ::testing::Values(
-        DictationCase{"exact", QStringLiteral("Città"), QStringLiteral("Città"), WordReview::Tick},
-        DictationCase{"blanks", QStringLiteral("Città"), QStringLiteral(" Città  "), WordReview::Tick},
-        DictationCase{"otherCase", QStringLiteral("Città"), QStringLiteral("città"), WordReview::Cross},
-        DictationCase{"noteLeftOut", QStringLiteral("casa (f.)"), QStringLiteral("casa"), WordReview::Tick},
+        DictationCase{"exact", QStringLiteral("Città"), QStringLiteral("Città"), StudyMode::Tick},
+        DictationCase{"blanks", QStringLiteral("Città"), QStringLiteral(" Città  "), StudyMode::Tick},
+        DictationCase{"otherCase", QStringLiteral("Città"), QStringLiteral("città"), StudyMode::Cross},
+        DictationCase{"noteLeftOut", QStringLiteral("casa (f.)"), QStringLiteral("casa"), StudyMode::Tick},
         DictationCase{"keyboardApostrophe", QStringLiteral("l’amico"), QStringLiteral("l'amico"),
-                      WordReview::Tick},
-        DictationCase{"empty", QStringLiteral("Città"), QString(), WordReview::Cross}),
+                      StudyMode::Tick},
+        DictationCase{"empty", QStringLiteral("Città"), QString(), StudyMode::Cross}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordReviewTest, DictationVariantsHideTheWordAndAreRemembered)
 {
     set("TXie_Learn_Mode", 2);
     auto screen = openIn(3, 2);
-    const WordReview::DictationView &d = screen->view().dictation;
+    const DictationMode::View &d = screen->dictation().view();
     EXPECT_EQ(d.variant, 2);
     EXPECT_TRUE(d.variantOneEnabled);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, false, true));
-    screen->chooseDictationVariant(3);
+    screen->dictation().chooseVariant(3);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, false, false));
     EXPECT_EQ(read("TXie_Learn_Mode"), 3);
-    screen->chooseDictationVariant(1);
+    screen->dictation().chooseVariant(1);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, true, true));
     // Every variant can be chosen again after another one, also on a new entry.
     enter(*screen, 1);
@@ -597,15 +598,15 @@ TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
             return ok;
         };
         QSignalSpy hint(screen.get(), &WordReview::lessonHintRequested);
-        screen->setDictationInput(QStringLiteral("nope"));
-        screen->dictationEnter();
+        screen->dictation().setInput(QStringLiteral("nope"));
+        screen->dictation().enterAnswer();
         EXPECT_EQ(boxes,
                   QStringList{QStringLiteral("L1\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                                              "点击“取消”则重新开始逐词记忆学习。")});
-        EXPECT_EQ(screen->view().dictation.done, QStringLiteral("完成:1"));
+        EXPECT_EQ(screen->dictation().view().done, QStringLiteral("完成:1"));
         program.clock.advance(500);
         EXPECT_EQ(hint.count(), ok ? 1 : 0);
-        EXPECT_EQ(screen->view().dictation.done, ok ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
+        EXPECT_EQ(screen->dictation().view().done, ok ? QStringLiteral("完成:1") : QStringLiteral("完成:0"));
         // A finished lesson is not offered again; a restarted one is.
         screen->release();
         EXPECT_EQ(read("FinishProgress"), ok ? 0 : 1);
@@ -626,12 +627,12 @@ TEST_F(WordReviewTest, LeavingRecallOrDictationSavesTheWordsLeftAndOffersThemAga
         program.messenger.shown.clear();
         auto first = openIn(mode, 5);
         if (mode == 1) {
-            first->clickWord();
-            first->clickMeaning();
-            first->pressCorrect();
+            first->recall().clickWord();
+            first->recall().clickMeaning();
+            first->recall().pressCorrect();
         } else {
-            first->setDictationInput(QStringLiteral("w1"));
-            first->dictationEnter();
+            first->dictation().setInput(QStringLiteral("w1"));
+            first->dictation().enterAnswer();
             program.clock.advance(1500);
         }
         first->release();
@@ -654,14 +655,14 @@ TEST_F(WordReviewTest, AFinishedReviewMarksEveryModeAndSaysSo)
     set("Learn_3", 1);
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(2));
     auto screen = open();
-    EXPECT_EQ(screen->view().modePictures, (std::array<int, 3>{2, 2, 2}));
+    EXPECT_EQ(screen->view().modePictures, (QList<int>{2, 2, 2}));
     ASSERT_EQ(program.messenger.shown.size(), 1);
     EXPECT_EQ(program.messenger.shown[0].title, QStringLiteral("Zorvani意大利语 v3.0提示"));
     EXPECT_EQ(program.messenger.shown[0].text,
               QStringLiteral("L1 在单词复习中已学习完！可选择新内容进行学习。"));
     EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Warning);
     enter(*screen, 2);
-    EXPECT_EQ(screen->view().modePictures, (std::array<int, 3>{0, 1, 2}));
+    EXPECT_EQ(screen->view().modePictures, (QList<int>{0, 1, 2}));
 }
 
 } // namespace

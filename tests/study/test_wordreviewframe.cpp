@@ -81,22 +81,22 @@ void TestWordFrame02::recallAreasOpenOnAClickAndOfferTheJudgeButtons()
     QCOMPARE(f.SettingsPanel->ForeignCountLabel->text(), QStringLiteral("意语发音次数:"));
     QVERIFY(!f.SettingsPanel->MuteBox->isEnabled());
     // Unopened areas say what a click shows; the word itself is hidden.
-    QCOMPARE(f.RecallWordLabel->text(), QStringLiteral("点击查看单词"));
-    QCOMPARE(f.RecallButtonPages->currentIndex(), 0);
+    QCOMPARE(f.Recall->WordLabel->text(), QStringLiteral("点击查看单词"));
+    QCOMPARE(f.Recall->ButtonPages->currentIndex(), 0);
 
-    QTest::mouseClick(f.RecallPhoneticLabel, Qt::LeftButton);
-    QCOMPARE(f.RecallPhoneticLabel->text(), QStringLiteral("/w1/"));
-    QTest::mouseClick(f.RecallWordLabel, Qt::LeftButton);
-    QCOMPARE(f.RecallWordLabel->text(), QStringLiteral("w1"));
-    QCOMPARE(f.RecallWordLabel->font().family(), Fonts::foreign(10).family());
-    QCOMPARE(f.RecallButtonPages->currentIndex(), 0);
-    QTest::mouseClick(f.RecallMeaningLabel, Qt::LeftButton);
-    QCOMPARE(f.RecallMeaningLabel->text(), QStringLiteral("[n.] 词1"));
-    QCOMPARE(f.RecallButtonPages->currentIndex(), 1);
+    QTest::mouseClick(f.Recall->PhoneticLabel, Qt::LeftButton);
+    QCOMPARE(f.Recall->PhoneticLabel->text(), QStringLiteral("/w1/"));
+    QTest::mouseClick(f.Recall->WordLabel, Qt::LeftButton);
+    QCOMPARE(f.Recall->WordLabel->text(), QStringLiteral("w1"));
+    QCOMPARE(f.Recall->WordLabel->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.Recall->ButtonPages->currentIndex(), 0);
+    QTest::mouseClick(f.Recall->MeaningLabel, Qt::LeftButton);
+    QCOMPARE(f.Recall->MeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    QCOMPARE(f.Recall->ButtonPages->currentIndex(), 1);
 
-    f.CorrectButton->click();
-    QCOMPARE(f.RecallDoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.RecallWordLabel->text(), QStringLiteral("点击查看单词"));
+    f.Recall->CorrectButton->click();
+    QCOMPARE(f.Recall->DoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.Recall->WordLabel->text(), QStringLiteral("点击查看单词"));
 }
 
 void TestWordFrame02::chooseRowsShareTheHeightAndAShortLessonClosesItsEmptyLetters()
@@ -107,36 +107,36 @@ void TestWordFrame02::chooseRowsShareTheHeightAndAShortLessonClosesItsEmptyLette
     m_program->clock.advance(201);
     QCOMPARE(f.PageControl->currentIndex(), 1);
     QCOMPARE(f.SettingsPanel->PositionLabel->text(), QStringLiteral("听选记忆"));
-    QVERIFY(f.ChooseMeaningButton->isChecked());
-    QCOMPARE(f.PromptCaptionLabel->text(), QStringLiteral("单词:"));
-    QCOMPARE(f.PromptTextLabel->text(), QStringLiteral("w1"));
+    QVERIFY(f.Choose->MeaningButton->isChecked());
+    QCOMPARE(f.Choose->PromptCaptionLabel->text(), QStringLiteral("单词:"));
+    QCOMPARE(f.Choose->PromptTextLabel->text(), QStringLiteral("w1"));
 
-    const int rowHeight = f.LetterButtons[0]->parentWidget()->height();
+    const int rowHeight = f.Choose->LetterButtons[0]->parentWidget()->height();
     for (int i = 0; i < 4; ++i) {
-        QWidget *row = f.LetterButtons[i]->parentWidget();
+        QWidget *row = f.Choose->LetterButtons[i]->parentWidget();
         QVERIFY2(qAbs(row->height() - rowHeight) <= 2, qPrintable(QString::number(i)));
         // The letter sits in the middle of its row.
-        const QRect letter = f.LetterButtons[i]->geometry();
+        const QRect letter = f.Choose->LetterButtons[i]->geometry();
         QVERIFY(qAbs(letter.center().y() - row->height() / 2) <= 2);
-        QCOMPARE(f.LetterButtons[i]->isEnabled(), i < 3);
-        QCOMPARE(f.OptionLabels[i]->text().isEmpty(), i == 3);
+        QCOMPARE(f.Choose->LetterButtons[i]->isEnabled(), i < 3);
+        QCOMPARE(f.Choose->OptionLabels[i]->text().isEmpty(), i == 3);
     }
-    QVERIFY(qAbs(f.PromptTextLabel->height() - rowHeight) <= 6);
+    QVERIFY(qAbs(f.Choose->PromptTextLabel->height() - rowHeight) <= 6);
 
-    const int right = f.logic().correctOption();
-    f.LetterButtons[right]->click();
-    QVERIFY(!f.ResultImages[right]->pixmap().isNull());
-    QCOMPARE(f.RightCountLabel->text(), QStringLiteral("1"));
-    QCOMPARE(f.ChooseDoneLabel->text(), QStringLiteral("完成:1"));
+    const int right = f.logic().choose().correctOption();
+    f.Choose->LetterButtons[right]->click();
+    QVERIFY(!f.Choose->ResultImages[right]->pixmap().isNull());
+    QCOMPARE(f.Choose->RightCountLabel->text(), QStringLiteral("1"));
+    QCOMPARE(f.Choose->DoneLabel->text(), QStringLiteral("完成:1"));
 
     // Choosing the words: the options take the foreign face.
-    f.ChooseWordButton->click();
+    f.Choose->WordButton->click();
     m_program->clock.advance(201);
-    QCOMPARE(f.PromptCaptionLabel->text(), QStringLiteral("词意:"));
-    QCOMPARE(f.OptionLabels[0]->font().family(), Fonts::foreign(10).family());
-    QCOMPARE(f.RightCountLabel->text(), QStringLiteral("0"));
-    f.ShowPromptBox->click();
-    QVERIFY(!f.PromptTextLabel->isVisible());
+    QCOMPARE(f.Choose->PromptCaptionLabel->text(), QStringLiteral("词意:"));
+    QCOMPARE(f.Choose->OptionLabels[0]->font().family(), Fonts::foreign(10).family());
+    QCOMPARE(f.Choose->RightCountLabel->text(), QStringLiteral("0"));
+    f.Choose->ShowPromptBox->click();
+    QVERIFY(!f.Choose->PromptTextLabel->isVisible());
 }
 
 void TestWordFrame02::dictationAnswersThroughTheInputBox()
@@ -146,21 +146,21 @@ void TestWordFrame02::dictationAnswersThroughTheInputBox()
     f.ModeButtons[2]->click();
     m_program->clock.advance(200);
     QCOMPARE(f.PageControl->currentIndex(), 2);
-    QVERIFY(f.DictationVariants[0]->isEnabled());
-    QCOMPARE(f.DictationWordLabel->text(), QString());
-    QCOMPARE(f.DictationMeaningLabel->text(), QStringLiteral("[n.] 词1"));
+    QVERIFY(f.Dictation->Variants[0]->isEnabled());
+    QCOMPARE(f.Dictation->WordLabel->text(), QString());
+    QCOMPARE(f.Dictation->MeaningLabel->text(), QStringLiteral("[n.] 词1"));
 
-    QTest::keyClicks(f.DictationEdit, QStringLiteral("w1"));
-    QTest::keyClick(f.DictationEdit, Qt::Key_Return);
-    QVERIFY(!f.DictationResultImage->pixmap().isNull());
-    QCOMPARE(f.DictationWordLabel->text(), QStringLiteral("w1"));
+    QTest::keyClicks(f.Dictation->Edit, QStringLiteral("w1"));
+    QTest::keyClick(f.Dictation->Edit, Qt::Key_Return);
+    QVERIFY(!f.Dictation->ResultImage->pixmap().isNull());
+    QCOMPARE(f.Dictation->WordLabel->text(), QStringLiteral("w1"));
     m_program->clock.advance(1500);
-    QCOMPARE(f.DictationDoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.DictationEdit->text(), QString());
-    QVERIFY(f.DictationResultImage->pixmap().isNull());
+    QCOMPARE(f.Dictation->DoneLabel->text(), QStringLiteral("完成:1"));
+    QCOMPARE(f.Dictation->Edit->text(), QString());
+    QVERIFY(f.Dictation->ResultImage->pixmap().isNull());
 
-    f.DictationVariants[2]->click();
-    QCOMPARE(f.DictationMeaningLabel->text(), QString());
+    f.Dictation->Variants[2]->click();
+    QCOMPARE(f.Dictation->MeaningLabel->text(), QString());
     QCOMPARE(
         m_program->settings.readInteger(QStringLiteral("WordReview"), QStringLiteral("TXie_Learn_Mode"), 0),
         3);

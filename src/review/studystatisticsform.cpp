@@ -1,0 +1,276 @@
+#include "review/studystatisticsform.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+// Sixty dates do not fit under sixty bars: every seventh day is named, counting back from the
+// last. A category axis needs distinct names, so the unnamed days are runs of spaces.
+QStringList sparseLabels(const QList<QDate> &days)
+{
+    QStringList labels;
+    for (int i = 0; i < days.size(); ++i)
+        labels << ((days.size() - 1 - i) % 7 == 0 ? days[i].toString(QStringLiteral("M/d"))
+                                                  : QString(i + 1, u' '));
+    return labels;
+}
+
+QStringList dayLabels(const QList<ReviewStatistics::Day> &days)
+{
+    QList<QDate> dates;
+    for (const auto &d : days)
+        dates << d.day;
+    return sparseLabels(dates);
+}
+
+QValueAxis *countAxis(double max, const QString &title)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(0, std::max(1.0, max * 1.1));
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTitleText(title);
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+QBarCategoryAxis *categoryAxis(const QStringList &labels, bool small)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(labels);
+    QFont font = axis->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * (small ? 0.75 : 0.85));
+    axis->setLabelsFont(font);
+    return axis;
+}
+
+void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(series);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+} // namespace
+
+StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Colors &colors, QWidget *parent)
+    : QDialog(parent)
+    , m_colors(colors)
+{
+    setWindowTitle(QStringLiteral("学习统计"));
+    setObjectName(QStringLiteral("StudyStatisticsForm"));
+    const QColor accent = colors.accent;
+    const QColor border = colors.border;
+    const QColor shadow = colors.shadow;
+
+    auto *grid = new QGridLayout;
+
+    // Reviews per day, stacked by grade.
+    {
+        auto *series = new QStackedBarSeries;
+        const QStringList names{QStringLiteral("忘记"), QStringLiteral("困难"), QStringLiteral("良好"),
+                                QStringLiteral("轻松")};
+        const QColor colors[] = {shadow.darker(160), border, accent, accent.lighter(150)};
+        double max = 0;
+        for (const auto &d : stats.days)
+            max = std::max(max, double(d.reviews[0] + d.reviews[1] + d.reviews[2] + d.reviews[3]));
+        for (int g = 0; g < 4; ++g) {
+            auto *set = new QBarSet(names[g]);
+            set->setColor(colors[g]);
+            set->setBorderColor(colors[g]);
+            for (const auto &d : stats.days)
+                *set << d.reviews[g];
+            series->append(set);
+        }
+        series->setBarWidth(0.9);
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("每日复习次数"));
+        attach(chart, series, categoryAxis(dayLabels(stats.days), true),
+               countAxis(max, QStringLiteral("次")));
+        grid->addWidget(addChart(chart), 0, 0, 1, 2);
+    }
+
+    // True retention per week.
+    {
+        auto *set = new QBarSet(QStringLiteral("记住率"));
+        set->setColor(accent);
+        set->setBorderColor(accent);
+        QStringList labels;
+        for (const auto &w : stats.weeks) {
+            labels << w.monday.toString(QStringLiteral("M/d")) + QStringLiteral("周");
+            *set << (w.asked ? 100.0 * w.retention() : 0.0);
+        }
+        auto *series = new QBarSeries;
+        series->append(set);
+        series->setLabelsVisible(true);
+        series->setLabelsFormat(QStringLiteral("@value%"));
+        series->setLabelsPrecision(3);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+        set->setLabelColor(colors.panel);
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("每周实际记住率"));
+        auto *y = new QValueAxis;
+        y->setRange(0, 100);
+        y->setLabelFormat(QStringLiteral("%d%"));
+        attach(chart, series, categoryAxis(labels, false), y);
+        chart->legend()->hide();
+        grid->addWidget(addChart(chart), 1, 0);
+    }
+
+    // Due forecast, 30 days.
+    {
+        auto *set = new QBarSet(QStringLiteral("到期"));
+        set->setColor(border);
+        set->setBorderColor(border);
+        QStringList labels;
+        double max = 0;
+        const QDate today = stats.days.isEmpty() ? QDate::currentDate() : stats.days.back().day;
+        for (int i = 0; i < stats.forecast.size(); ++i) {
+            labels << (i == 0       ? QStringLiteral("今天")
+                       : i % 7 == 0 ? today.addDays(i).toString(QStringLiteral("M/d"))
+                                    : QString(i, u' '));
+            *set << stats.forecast[i];
+            max = std::max(max, double(stats.forecast[i]));
+        }
+        auto *series = new QBarSeries;
+        series->append(set);
+        series->setBarWidth(0.8);
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("未来30天到期"));
+        attach(chart, series, categoryAxis(labels, false), countAxis(max, QStringLiteral("个")));
+        chart->legend()->hide();
+        grid->addWidget(addChart(chart), 1, 1);
+    }
+
+    // Items by state.
+    {
+        auto *series = new QPieSeries;
+        const struct
+        {
+            QString name;
+            int count;
+            QColor color;
+        } parts[] = {
+            {QStringLiteral("新词"), stats.newItems, border.lighter(130)},
+            {QStringLiteral("学习中"), stats.learningItems, shadow},
+            {QStringLiteral("复习中"), stats.reviewItems, accent},
+        };
+        for (const auto &p : parts) {
+            QPieSlice *slice = series->append(QStringLiteral("%1 %2").arg(p.name).arg(p.count), p.count);
+            slice->setColor(p.color);
+            slice->setLabelVisible(p.count > 0);
+        }
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("单词状态"));
+        chart->addSeries(series);
+        grid->addWidget(addChart(chart), 2, 0);
+    }
+
+    // Study time per day, minutes.
+    {
+        auto *set = new QBarSet(QStringLiteral("学习时间"));
+        set->setColor(shadow);
+        set->setBorderColor(shadow);
+        double max = 0;
+        for (const auto &d : stats.days) {
+            *set << d.studySeconds / 60.0;
+            max = std::max(max, d.studySeconds / 60.0);
+        }
+        auto *series = new QBarSeries;
+        series->append(set);
+        series->setBarWidth(0.9);
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("每日学习时间"));
+        attach(chart, series, categoryAxis(dayLabels(stats.days), true),
+               countAxis(max, QStringLiteral("分钟")));
+        chart->legend()->hide();
+        grid->addWidget(addChart(chart), 2, 1);
+    }
+
+    m_export = new QPushButton(QStringLiteral("导出图片"));
+    auto *close = new QPushButton(QStringLiteral("关闭"));
+    connect(m_export, &QPushButton::clicked, this, &StudyStatisticsForm::exportClicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_export);
+    buttons->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.window);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(1180, 860);
+
+    m_askFile = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), suggested,
+                                            QStringLiteral("PNG 图片 (*.png)"));
+    };
+}
+
+QChartView *StudyStatisticsForm::addChart(QChart *chart)
+{
+    styleChart(chart);
+    auto *view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(360, 240);
+    m_views.append(view);
+    return view;
+}
+
+void StudyStatisticsForm::styleChart(QChart *chart) const
+{
+    const Colors &skin = m_colors;
+    chart->setBackgroundBrush(skin.panel);
+    chart->setBackgroundRoundness(4);
+    chart->setTitleBrush(skin.text);
+    QFont title = chart->titleFont();
+    title.setBold(true);
+    chart->setTitleFont(title);
+    chart->legend()->setLabelColor(skin.text);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    for (QAbstractAxis *axis : chart->axes()) {
+        axis->setLabelsColor(skin.text);
+        axis->setTitleBrush(skin.text);
+        axis->setGridLineColor(skin.border.lighter(140));
+        axis->setLinePenColor(skin.border);
+    }
+}
+
+QImage StudyStatisticsForm::picture()
+{
+    return grab().toImage();
+}
+
+bool StudyStatisticsForm::exportPng(const QString &file)
+{
+    return picture().save(file, "PNG");
+}
+
+void StudyStatisticsForm::exportClicked()
+{
+    const QString file = m_askFile(QStringLiteral("学习统计.png"));
+    if (file.isEmpty())
+        return;
+    if (!exportPng(file) && m_warn)
+        m_warn(QStringLiteral("图片没有保存：无法写入 %1").arg(file));
+}

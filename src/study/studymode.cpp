@@ -1,0 +1,149 @@
+#include "studymode.h"
+
+#include "base/appcontext.h"
+#include "studymodule.h"
+
+namespace {
+
+const QString kDone = QStringLiteral("完成:");
+const QString kTotal = QStringLiteral("总共:");
+
+} // namespace
+
+StudyMode::StudyMode(StudyModule &screen, QString caption, const IntKey *learned)
+    : m_screen(screen)
+    , m_caption(std::move(caption))
+    , m_learned(learned)
+{
+}
+
+StudyMode::~StudyMode() = default;
+
+AppContext &StudyMode::ctx() const
+{
+    return m_screen.m_ctx;
+}
+
+LessonWorkingSet &StudyMode::set() const
+{
+    return m_screen.m_set;
+}
+
+StudyPlayback &StudyMode::playback() const
+{
+    return m_screen.m_playback;
+}
+
+StudyView &StudyMode::panel() const
+{
+    return m_screen.panel();
+}
+
+bool StudyMode::busy() const
+{
+    return m_screen.m_busy;
+}
+
+bool StudyMode::requeueing() const
+{
+    return m_screen.m_requeueing;
+}
+
+bool StudyMode::isOpen() const
+{
+    return m_screen.studyView().page == m_number - 1;
+}
+
+void StudyMode::changed() const
+{
+    emit m_screen.changed();
+}
+
+QString StudyMode::doneText() const
+{
+    return kDone + QString::number(set().total() - set().rowCount());
+}
+
+QString StudyMode::totalText() const
+{
+    return kTotal + QString::number(set().total());
+}
+
+QString StudyMode::allDoneText() const
+{
+    return kDone + QString::number(set().total());
+}
+
+void StudyMode::questionShown() const
+{
+    m_screen.questionShown();
+}
+
+void StudyMode::judged(bool right, bool withSound) const
+{
+    m_screen.answerJudged(m_number, right, withSound);
+}
+
+bool StudyMode::lastAnswerRight() const
+{
+    return m_screen.m_lastAnswerRight;
+}
+
+void StudyMode::moveOn(bool right) const
+{
+    m_screen.moveOn(right);
+}
+
+void StudyMode::finished(const QString &text, const std::function<void()> &onOk) const
+{
+    m_screen.lessonFinished(text, onOk);
+}
+
+void StudyMode::keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
+                          const std::optional<QList<int>> &queue) const
+{
+    if (nothingLeft)
+        m_screen.m_store->leaveEmpty(m_number % int(m_screen.m_modes.size()) + 1);
+    else
+        m_screen.keepUnfinished(m_number, residual, row, queue);
+}
+
+void StudyMode::openMode(int button) const
+{
+    m_screen.pressMode(button);
+}
+
+void StudyMode::reload() const
+{
+    m_screen.m_loadTimer.start();
+}
+
+void StudyMode::hintLater(int ms) const
+{
+    m_screen.m_hintTimer.start(ms);
+}
+
+QString StudyMode::positionText() const
+{
+    return m_screen.positionText();
+}
+
+void StudyMode::browseLoaded() const
+{
+    m_screen.browseLoaded();
+}
+
+void StudyMode::browseScrolled(int ms) const
+{
+    m_screen.browseScrolled(ms);
+}
+
+void StudyMode::navigation(bool &previous, bool &next) const
+{
+    m_screen.browseNavigation(previous, next);
+}
+
+void StudyMode::speakNow() const
+{
+    m_screen.speakNow();
+}

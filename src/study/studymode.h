@@ -1,0 +1,106 @@
+#pragma once
+
+#include "settings/settingskeys.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct AppContext;
+struct StudyView;
+class LessonWorkingSet;
+class StudyModule;
+class StudyPlayback;
+class UnfinishedStore;
+
+// One mode of a study screen: opened by its own button, shown on its own page. The screen
+// (StudyModule) holds what its modes share: the working set, the playback, the study settings
+// panel, the load timer and the unfinished-word store. A mode says what happens when it is
+// entered, once its words are in the working set, each time the set moves on and when the
+// learner leaves it, and keeps its own view, timers and state.
+//
+// A new mode is a subclass of this, added to its screen, plus a page that shows its view.
+// User-interface thread only.
+class StudyMode
+{
+public:
+    // The tick or cross beside an answer.
+    enum Result
+    {
+        NoResult = 0,
+        Tick = 1,
+        Cross = 2,
+    };
+
+    // `learned` is the key saying the mode was finished once (its button then shows a tick).
+    StudyMode(StudyModule &screen, QString caption, const IntKey *learned = nullptr);
+    virtual ~StudyMode();
+    StudyMode(const StudyMode &) = delete;
+    StudyMode &operator=(const StudyMode &) = delete;
+
+    const QString &caption() const { return m_caption; }
+    const IntKey *learnedKey() const { return m_learned; }
+    // Its button, 1 ….
+    int number() const { return m_number; }
+
+    // Every page starts blank when any mode is entered.
+    virtual void clear() {}
+    // Its button was pressed: set up the panel for this mode.
+    virtual void enter() {}
+    // The lesson, or the words kept from the last visit, are in the working set.
+    virtual void loaded() = 0;
+    // The working set moved to another record.
+    virtual void scrolled() {}
+    // The learner leaves the screen while this mode is open.
+    virtual void leave() {}
+    // Stops the mode's timers: before every load and on leaving.
+    virtual void stop() {}
+    // This mode plays hands-free from the working set.
+    virtual bool autoPlays() const { return false; }
+
+protected:
+    AppContext &ctx() const;
+    LessonWorkingSet &set() const;
+    StudyPlayback &playback() const;
+    StudyView &panel() const;
+    bool busy() const;
+    bool requeueing() const;
+    bool isOpen() const;
+    void changed() const;
+    // "完成:n" and "总共:n" of a test page.
+    QString doneText() const;
+    QString totalText() const;
+    QString allDoneText() const;
+
+    void questionShown() const;
+    void judged(bool right, bool withSound = true) const;
+    bool lastAnswerRight() const;
+    void moveOn(bool right) const;
+    // OK runs `onOk`, Cancel starts the mode again.
+    void finished(const QString &text, const std::function<void()> &onOk) const;
+    // Leaving with words left keeps them (and `queue`) for the next visit; leaving with none
+    // offers the next mode then.
+    void keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
+                   const std::optional<QList<int>> &queue = std::nullopt) const;
+    void openMode(int button) const;
+    // The browse page: "1/20", the bar after a load, and after a move (speaking after `ms`).
+    QString positionText() const;
+    void browseLoaded() const;
+    void browseScrolled(int ms) const;
+    // Whether "上一个" and "下一个" can move from the current record.
+    void navigation(bool &previous, bool &next) const;
+    void speakNow() const;
+    void reload() const;
+    void hintLater(int ms) const;
+
+    StudyModule &m_screen;
+
+private:
+    friend class StudyModule;
+
+    QString m_caption;
+    const IntKey *m_learned;
+    int m_number = 0;
+};

@@ -1,0 +1,146 @@
+#include "coursedata/database.h"
+#include "coursedata/schema.h"
+#include "review/reviewstats.h"
+#include "review/studystatisticsform.h"
+#include "review/walltime.h"
+
+#include <QChartView>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+const QString kUser = QStringLiteral("User_Data");
+const StudyStatisticsForm::Colors kColors{QColor(0xdfe8f0), QColor(0xf4f8fb), QColor(0x7f9cb5),
+                                          QColor(0x2f6ea5), QColor(0x3d4a57), QColor(0x1d2630)};
+
+// Sixty days of a learner: twelve new words most days, every due word answered with the
+// recall the model predicts, half an hour's study or so.
+void simulateSixtyDays(ReviewStore &store, ManualWallTime &wall, const QDate &first)
+{
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    int next = 0;
+    for (int day = 0; day < 60; ++day) {
+        const QDate date = first.addDays(day);
+        if (day % 9 == 8)
+            continue; // a day off now and then
+        wall.set(QDateTime(date, QTime(19, 0)).toSecsSinceEpoch());
+        for (const ReviewItem &item : store.dueItems(WallTime::endOfDay(date))) {
+            const double r = store.scheduler().retrievability(item.card, wall.nowSecs());
+            const bool recalled = uniform(random) < std::max(r, 0.5);
+            const double u = uniform(random);
+            const Fsrs::Grade grade = !recalled  ? Fsrs::Grade::Again
+                                      : u < 0.15 ? Fsrs::Grade::Hard
+                                      : u < 0.9  ? Fsrs::Grade::Good
+                                                 : Fsrs::Grade::Easy;
+            store.record(item.key, grade, ReviewMode::Recall, 3000);
+            wall.advance(20);
+        }
+        for (int i = 0; i < 12; ++i, ++next) {
+            const auto key =
+                ReviewItemKey::of(QStringLiteral("Word01.dat"), QStringLiteral("parola%1").arg(next));
+            store.record(key, uniform(random) < 0.3 ? Fsrs::Grade::Again : Fsrs::Grade::Good,
+                         ReviewMode::WordByWord, 3000);
+            wall.advance(30);
+        }
+        store.addStudySeconds(date, 900 + int(uniform(random) * 1800));
+    }
+}
+
+} // namespace
+
+class TestStudyStatisticsForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsSixtyDaysAndExportsThePicture();
+    void reportsAnExportThatCannotBeWritten();
+};
+
+void TestStudyStatisticsForm::drawsSixtyDaysAndExportsThePicture()
+{
+    QTemporaryDir dir;
+    Databases databases;
+    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
+                   Databases::Open::CreateIfMissing);
+    QVERIFY(Schema::create(databases, kUser, Schema::Store::User).ok());
+    // A simulation, not a learner: no need to wait for the disk on every answer.
+    QVERIFY(databases.exec(kUser, QStringLiteral("PRAGMA synchronous=OFF")).ok());
+
+    const QDate first(2026, 1, 5);
+    ManualWallTime wall;
+    ReviewStore store(databases, wall, kUser);
+    simulateSixtyDays(store, wall, first);
+    wall.set(QDateTime(first.addDays(59), QTime(21, 0)).toSecsSinceEpoch());
+
+    DbStatus status;
+    const ReviewStatistics stats = ReviewStatistics::compute(store, 60, 1000, &status);
+    QVERIFY(status.ok());
+    QCOMPARE(stats.days.size(), 60);
+    QCOMPARE(stats.newItems, 1000 - 12 * 54);
+
+    QStringList warnings;
+    StudyStatisticsForm form(stats, kColors);
+    form.setWarner([&](const QString &text) { warnings << text; });
+    QCOMPARE(form.windowTitle(), QStringLiteral("学习统计"));
+    QCOMPARE(form.findChildren<QChartView *>().size(), 5);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // On a real display, a picture of the screen as the learner sees it.
+    const QString shot = qEnvironmentVariable("ZV_STATISTICS_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        QCoreApplication::processEvents();
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"),
+                           QStringLiteral("-window"), QStringLiteral("root"), shot});
+    }
+
+    const QString png = dir.filePath(QStringLiteral("学习统计.png"));
+    form.setSaveFileAsker([&](const QString &suggested) {
+        [&] { QCOMPARE(suggested, QStringLiteral("学习统计.png")); }();
+        return png;
+    });
+    form.exportButton()->click();
+    QImage image(png);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), form.size() * form.devicePixelRatio());
+    QVERIFY(warnings.isEmpty());
+    // The charts are drawn in the skin's colours: the panel colour fills the chart backgrounds.
+    int panel = 0;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            panel += image.pixelColor(x, y) == kColors.panel;
+    QVERIFY(panel > (image.width() / 7) * (image.height() / 7) / 4);
+    const QString copy = qEnvironmentVariable("ZV_STATISTICS_EXPORT");
+    if (!copy.isEmpty())
+        image.save(copy);
+}
+
+void TestStudyStatisticsForm::reportsAnExportThatCannotBeWritten()
+{
+    QStringList warnings;
+    ReviewStatistics stats;
+    stats.forecast = QList<int>(30, 0);
+    StudyStatisticsForm form(stats, kColors);
+    form.setWarner([&](const QString &text) { warnings << text; });
+    form.setSaveFileAsker([](const QString &) { return QStringLiteral("/nonexistent-folder/x.png"); });
+    form.exportButton()->click();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings[0].contains(QStringLiteral("/nonexistent-folder/x.png")));
+
+    warnings.clear();
+    form.setSaveFileAsker([](const QString &) { return QString(); }); // cancelled
+    form.exportButton()->click();
+    QVERIFY(warnings.isEmpty());
+}
+
+QTEST_MAIN(TestStudyStatisticsForm)
+#include "test_studystatisticsform.moc"
