@@ -17,6 +17,7 @@
 #include "coursedata/librarybackups.h"
 #include "moduletable.h"
 #include "review/reviewstore.h"
+#include "review/todayreview.h"
 #include "review/walltime.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -131,6 +133,18 @@ int main(int argc, char *argv[])
     };
     ReviewStore reviews(databases, WallTime::system(), DbName::UserData);
     context.reviews = &reviews;
+    TodayReview todayReview(reviews, databases, &codec, CourseSecrets::coursePassword(&settings));
+    context.todayReview = &todayReview;
+    catalogue.setTodayReviewMaker([&todayReview, &databases] {
+        todayReview.setBooks(TodayReview::courseBooks(databases));
+        const QString file =
+            QDir(LearnerFolder::tempFolder()).filePath(CourseCatalogue::todayReviewFileName());
+        if (const DbStatus status = todayReview.build(file); !status.ok()) {
+            qWarning("today's review: %s", qPrintable(status.text()));
+            return QString();
+        }
+        return file;
+    });
 
     if (!places.problem.isEmpty())
         messenger.inform(Product::hintTitle(),

@@ -15,6 +15,7 @@ class Messenger;
 class ReviewStore;
 class SoundPlay;
 class SoundRecorder;
+class TodayReview;
 
 // Program-wide values shared by the shell and the hosted module.
 struct ShellState
@@ -44,6 +45,8 @@ struct AppContext
     // The review log and the memory state of every studied item; null in tests that do not
     // need it.
     ReviewStore *reviews = nullptr;
+    // "今日复习": the session of due and new words; null in tests that do not need it.
+    TodayReview *todayReview = nullptr;
     // The learner's libraries gained or changed entries (or one opened): their missing
     // recordings are made in the background. Absent in tests that do not need it.
     std::function<void()> learnerEntriesChanged;

@@ -3,6 +3,8 @@
 #include "base/messenger.h"
 #include "settings/learnerfolder.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFileInfo>
 
 const QList<CourseCatalogue::Entry> &CourseCatalogue::fixedEntries()
@@ -74,6 +76,14 @@ DbStatus CourseCatalogue::OpenSelectBook_DBFile(BookKind kind, const QString &bo
 {
     if (bookName.isEmpty())
         return {};
+    if (kind == BookKind::Word && bookName == todayReviewName() && m_todayReview) {
+        const QString path = m_todayReview();
+        if (path.isEmpty())
+            return DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("今日复习的单词没能准备好"),
+                                     bookDatabaseName(kind));
+        m_databases.bind(bookDatabaseName(kind), path, m_password);
+        return m_databases.connect(bookDatabaseName(kind));
+    }
 
     Query query(m_databases, DbName::MenuData,
                 kind == BookKind::Word ? QStringLiteral("select * From TB_cBook Where Book=:dept1")

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Messenger;
 
 // Logical names under which the modules reach the databases.
@@ -65,6 +67,13 @@ public:
     // the reported cases are not errors.
     DbStatus OpenSelectBook_DBFile(BookKind kind, const QString &bookName);
 
+    // "今日复习" is a word book made afresh from the review log whenever it is opened; the
+    // maker writes its file and returns the path, empty when it could not be made.
+    static QString todayReviewName() { return QStringLiteral("今日复习"); }
+    static QString todayReviewFileName() { return QStringLiteral("TodayReview.dat"); }
+    void setTodayReviewMaker(std::function<QString()> maker) { m_todayReview = std::move(maker); }
+    bool hasTodayReview() const { return bool(m_todayReview); }
+
     Databases &databases() { return m_databases; }
 
 private:
@@ -73,4 +82,5 @@ private:
     Databases &m_databases;
     Messenger &m_messenger;
     QByteArray m_password;
+    std::function<QString()> m_todayReview;
 };

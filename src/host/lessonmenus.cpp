@@ -1,5 +1,7 @@
 #include "lessonmenus.h"
 
+#include "coursedata/catalogue.h"
+
 #include <QCoreApplication>
 #include <QMenu>
 #include <QThread>
@@ -78,9 +80,19 @@ void LessonMenus::startBuild(BookKind kind)
     std::optional<CurrentLesson> current = m_current ? m_current(kind) : std::nullopt;
     QPointer<LessonMenus> self(this);
     Databases *databases = &m_databases;
-    QThread *worker = QThread::create([self, databases, kind, current] {
+    const bool todayReview = m_todayReview && kind == BookKind::Word;
+    QThread *worker = QThread::create([self, databases, kind, current, todayReview] {
         QList<LessonMenuNode> books;
         const DbStatus status = buildLessonTree(*databases, kind, current ? &*current : nullptr, &books);
+        if (todayReview) {
+            const QString name = CourseCatalogue::todayReviewName();
+            const bool checked = current && current->book == name;
+            books.append({name,
+                          int(books.size()) + 1,
+                          1,
+                          checked,
+                          {{name, 1, 2, checked, {{name, 1, 3, checked && current->lesson == name, {}}}}}});
+        }
         if (self)
             QMetaObject::invokeMethod(
                 self,

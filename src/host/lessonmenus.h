@@ -49,6 +49,8 @@ public:
 
     // Enables "用户单词管理" (only when neither word module is hosted).
     void setUserWordManagementEnabled(bool enabled);
+    // The word menu ends with "今日复习" (book, unit and lesson of that name).
+    void setTodayReviewShown(bool shown) { m_todayReview = shown; }
 
     LessonSelection &selection() { return m_selection; }
 
@@ -77,4 +79,5 @@ private:
     QPointer<QThread> m_workers[2];
     LessonSelection m_selection;
     bool m_finished = false;
+    bool m_todayReview = false;
 };

@@ -6,6 +6,7 @@
 #include "review/grading.h"
 
 #include <QDate>
+#include <QHashFunctions>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -22,6 +23,11 @@ struct ReviewItemKey
     static ReviewItemKey of(const QString &bookFile, const QString &foreignText);
     bool operator==(const ReviewItemKey &o) const { return book == o.book && item == o.item; }
 };
+
+inline size_t qHash(const ReviewItemKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.book, key.item);
+}
 
 struct ReviewItem
 {

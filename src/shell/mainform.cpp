@@ -123,6 +123,7 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
                 return m_currentFrame ? m_currentFrame->currentLesson(kind) : std::optional<CurrentLesson>();
             },
             this);
+        m_lessonMenus->setTodayReviewShown(context.catalogue && context.catalogue->hasTodayReview());
         connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
         connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
         connect(m_lessonMenus, &LessonMenus::newLibraryLessonRequested, this,
@@ -294,6 +295,7 @@ void TMainForm::buildHomePage()
     TodayReview_Button = sideButton(QStringLiteral("今日复习"), QStringLiteral("word_review"), 240);
     Statistics_Button = sideButton(QStringLiteral("学习统计"), QStringLiteral("word_memorise"), 316);
     connect(Statistics_Button, &QToolButton::clicked, this, &TMainForm::showStatistics);
+    connect(TodayReview_Button, &QToolButton::clicked, this, &TMainForm::openTodayReview);
 
     auto *footer = new QLabel(MainPan);
     footer->setObjectName(QStringLiteral("Footer"));
@@ -397,23 +399,56 @@ void TMainForm::applyReviewSettings()
     if (m_ctx.reviews)
         m_ctx.reviews->scheduler().setDesiredRetention(
             m_ctx.settings.read(Keys::SystemSet::DesiredRetention) / 100.0);
+    if (m_ctx.todayReview)
+        m_ctx.todayReview->setNewPerDay(m_ctx.settings.read(Keys::SystemSet::NewWordsPerDay));
+}
+
+TodayReview::Summary TMainForm::todayReviewSummary(DbStatus *status)
+{
+    if (!m_ctx.todayReview || !m_ctx.databases)
+        return {};
+    m_ctx.todayReview->setBooks(TodayReview::courseBooks(*m_ctx.databases));
+    return m_ctx.todayReview->count(status);
 }
 
 void TMainForm::refreshTodayReview()
 {
-    // The review session that takes the queue is not part of this build yet: the home page
-    // shows how many words are due.
-    TodayReview_Button->setEnabled(false);
     Statistics_Button->setEnabled(m_ctx.reviews && m_ctx.databases);
-    if (!m_ctx.reviews || !m_ctx.databases) {
+    TodayReview_Button->setEnabled(m_ctx.todayReview && m_ctx.databases);
+    if (!m_ctx.todayReview || !m_ctx.databases) {
         TodayReview_Button->setText(QStringLiteral("今日复习"));
         return;
     }
     DbStatus status;
-    const int due = m_ctx.reviews->dueTodayCount(&status);
-    TodayReview_Button->setText(status.ok() ? QStringLiteral("今日复习\n到期 %1 个").arg(due)
+    const TodayReview::Summary today = todayReviewSummary(&status);
+    TodayReview_Button->setText(status.ok() ? QStringLiteral("今日复习\n到期 %1 个").arg(today.due)
                                             : QStringLiteral("今日复习"));
-    TodayReview_Button->setToolTip(QStringLiteral("今天到期的单词：%1 个").arg(due));
+    TodayReview_Button->setToolTip(
+        QStringLiteral("今天到期的单词：%1 个，新词：%2 个").arg(today.due).arg(today.fresh));
+}
+
+void TMainForm::openTodayReview()
+{
+    DbStatus status;
+    const TodayReview::Summary today = todayReviewSummary(&status);
+    if (!status.ok()) {
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("学习记录读取失败：%1").arg(status.text()),
+                               Messenger::Icon::Warning);
+        return;
+    }
+    if (today.due + today.fresh == 0) {
+        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("今天没有要复习的单词，也没有新词了。"),
+                               Messenger::Icon::Information);
+        return;
+    }
+    // Word review opens on the lesson "今日复习"; the book is made when the screen binds it.
+    LessonSelection selection;
+    selection.Scene_Menu_Str01 = selection.Scene_Menu_Str02 = selection.Scene_Menu_Str03 =
+        CourseCatalogue::todayReviewName();
+    selection.store(m_ctx.settings, Keys::WordReview::Lesson);
+    m_balloons->hideBalloon();
+    openModule(ModuleKind::WordReview);
 }
 
 void TMainForm::showStatistics()

@@ -4,6 +4,7 @@
 #include "host/moduleframe.h"
 #include "mainformlogic.h"
 #include "navigation.h"
+#include "review/todayreview.h"
 
 #include <QMainWindow>
 
@@ -138,6 +139,8 @@ private:
     // The review plan of "系统设置" put to use, and the number due shown on the home page.
     void applyReviewSettings();
     void refreshTodayReview();
+    void openTodayReview();
+    TodayReview::Summary todayReviewSummary(DbStatus *status);
     void showStatistics();
 
     AppContext &m_ctx;

@@ -423,7 +423,8 @@ void StudyModule::answerJudged(int mode, bool right, bool withSound)
         return;
     const WordRecord *record = m_set.current();
     QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
-    if (book.isEmpty() && record)
+    // "今日复习" gathers words of every book: each row names its own.
+    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName()) && record)
         book = record->book;
     const JudgedAnswer answer{m_spec.module,
                               mode,

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "coursedata/database.h"
+#include "review/reviewstore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class FieldCodec;
+
+// "今日复习": every word due by the end of the learner's today, in every word book, and the
+// words never studied, in course order, up to what is left of the day's limit of new words.
+// The session is written as a word book of its own (unit and lesson "今日复习"), so the
+// study screens, the mini window and the MP3 maker open it as they open any lesson; its
+// "Book" column names the file of the book each word comes from, which keys the word's
+// answers to the same item as in its own book. Made afresh each time it is opened.
+// UI thread.
+class TodayReview
+{
+public:
+    // A word book of the course: its file name (the review log's book) and its path.
+    struct Book
+    {
+        QString file;
+        QString path;
+    };
+
+    struct Summary
+    {
+        int due = 0;   // words due by the end of today
+        int fresh = 0; // words never studied, within today's limit
+    };
+
+    TodayReview(ReviewStore &store, Databases &databases, const FieldCodec *codec, QByteArray password);
+
+    // The word books of the menu catalogue ("Menu_Data"), in its order; books whose file is
+    // missing are left out.
+    static QList<Book> courseBooks(Databases &databases);
+
+    void setBooks(QList<Book> books) { m_books = std::move(books); }
+    // The limit of words never studied brought in per day (0 … ).
+    void setNewPerDay(int count) { m_newPerDay = std::max(0, count); }
+
+    // What a session built now would hold, without writing it.
+    Summary count(DbStatus *status = nullptr);
+    // Writes the session to `file`, replacing it (the course password, word book schema).
+    DbStatus build(const QString &file, Summary *summary = nullptr);
+
+private:
+    struct Row
+    {
+        ReviewItemKey key;
+        QList<QVariant> values; // DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi
+    };
+    // Scans the books for the due words and the new ones; rows only when `withRows`.
+    DbStatus gather(bool withRows, QList<Row> *due, QList<Row> *fresh, Summary *summary);
+
+    ReviewStore &m_store;
+    Databases &m_databases;
+    const FieldCodec *m_codec;
+    QByteArray m_password;
+    QList<Book> m_books;
+    int m_newPerDay = 20;
+};

@@ -1,0 +1,176 @@
+#include "coursedata/catalogue.h"
+#include "coursedata/database.h"
+#include "coursedata/fieldcodec.h"
+#include "coursedata/schema.h"
+#include "review/reviewstore.h"
+#include "review/todayreview.h"
+#include "review/walltime.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kPassword = QByteArrayLiteral("today-test");
+const QString kUser = QStringLiteral("User_Data");
+
+qint64 at(int day, int hour)
+{
+    return QDateTime(QDate(2026, 3, 2).addDays(day), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+// Two word books and a library; words are enciphered as the course stores them.
+class TodayReviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        databases.bind(kUser, dir.filePath(QStringLiteral("u_Data.dat")), kPassword,
+                       Databases::Open::CreateIfMissing);
+        ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+        addBook(QStringLiteral("c_A.dat"), {"uno", "due", "tre", "quattro", "cinque", "sei"});
+        addBook(QStringLiteral("c_B.dat"), {"casa", "cane", "gatto", "uno"});
+    }
+
+    void addBook(const QString &file, std::initializer_list<const char *> words)
+    {
+        const QString path = dir.filePath(file);
+        const QString name = QStringLiteral("Book_") + file;
+        databases.bind(name, path, kPassword, Databases::Open::CreateIfMissing);
+        ASSERT_TRUE(Schema::create(databases, name, Schema::Store::WordBook).ok());
+        Query insert(databases, name,
+                     QStringLiteral("insert into TB_Word(DanCi, YinBiao, CiYi, Sound_Zv, Lesson, Unit, Book) "
+                                    "values(:w, :y, :m, :s, 'L1', 'U1', 'Libro')"));
+        for (const char *w : words) {
+            const QString word = QString::fromLatin1(w);
+            insert.clearBindings();
+            insert.bind(QStringLiteral(":w"), codec.encode(Field::DanCi, word))
+                .bind(QStringLiteral(":y"), word.toUpper())
+                .bind(QStringLiteral(":m"), codec.encode(Field::CiYi, QStringLiteral("义") + word))
+                .bind(QStringLiteral(":s"), QByteArray("mp3:") + w);
+            ASSERT_TRUE(insert.exec().ok());
+        }
+        insert.close();
+        databases.disconnect(name);
+        books.append({file, path});
+    }
+
+    struct Row
+    {
+        QString word, book, lesson;
+        QByteArray sound;
+    };
+    QList<Row> rowsOf(const QString &file)
+    {
+        databases.bind(QStringLiteral("Out"), file, kPassword);
+        Query q(databases, QStringLiteral("Out"), QStringLiteral("select * from TB_Word order by rowid"));
+        QList<Row> rows;
+        EXPECT_TRUE(q.open().ok());
+        while (q.next())
+            rows.append({codec.decode(Field::DanCi, q.text(QStringLiteral("DanCi"))),
+                         q.text(QStringLiteral("Book")), q.text(QStringLiteral("Lesson")),
+                         q.blob(QStringLiteral("Sound_Zv"))});
+        q.close();
+        databases.disconnect(QStringLiteral("Out"));
+        return rows;
+    }
+
+    static ReviewItemKey key(const char *book, const char *word)
+    {
+        return ReviewItemKey::of(QString::fromLatin1(book), QString::fromLatin1(word));
+    }
+
+    QTemporaryDir dir;
+    Databases databases;
+    FieldCodec codec;
+    ManualWallTime wall{at(0, 9)};
+    QList<TodayReview::Book> books;
+};
+
+// The due words of every book come first, earliest due first, then words never studied in
+// course order up to what is left of today's limit; each row keeps its recordings and names
+// its own book, and a word in two books is two items.
+TEST_F(TodayReviewTest, DueWordsOfEveryBookThenNewOnesUpToTheDailyLimit)
+{
+    ReviewStore store(databases, wall, kUser);
+    // Monday: four words studied, "tre" forgotten (due again the same day).
+    for (const auto &[book, word, grade] :
+         {std::tuple{"c_A.dat", "uno", Fsrs::Grade::Good}, std::tuple{"c_B.dat", "gatto", Fsrs::Grade::Good},
+          std::tuple{"c_A.dat", "due", Fsrs::Grade::Easy}, std::tuple{"c_A.dat", "tre", Fsrs::Grade::Again}})
+        ASSERT_TRUE(store.record(key(book, word), grade, ReviewMode::WordByWord, 3000).ok());
+    // Four days later: "uno" and "gatto" (good: due after a day or two) and "tre" are due,
+    // "due" (easy: 8 days) is not.
+    wall.set(at(4, 9));
+    TodayReview today(store, databases, &codec, kPassword);
+    today.setBooks(books);
+    today.setNewPerDay(3);
+
+    DbStatus status;
+    const TodayReview::Summary counted = today.count(&status);
+    ASSERT_TRUE(status.ok()) << status.text().toStdString();
+    EXPECT_EQ(counted.due, 3);
+    EXPECT_EQ(counted.fresh, 3);
+
+    const QString file = dir.filePath(CourseCatalogue::todayReviewFileName());
+    TodayReview::Summary built;
+    ASSERT_TRUE(today.build(file, &built).ok());
+    EXPECT_EQ(built.due, counted.due);
+    EXPECT_EQ(built.fresh, counted.fresh);
+
+    QList<QString> dueOrder;
+    for (const ReviewItem &item : store.dueItems(WallTime::endOfDay(wall.today())))
+        dueOrder << item.key.book + u'/' + item.key.item;
+    const QList<Row> rows = rowsOf(file);
+    ASSERT_EQ(rows.size(), 6);
+    QList<QString> got;
+    for (const Row &row : rows) {
+        got << row.book + u'/' + row.word;
+        EXPECT_EQ(row.lesson, CourseCatalogue::todayReviewName());
+        EXPECT_EQ(row.sound, QByteArray("mp3:") + row.word.toLatin1());
+    }
+    EXPECT_EQ(got.mid(0, 3), dueOrder);
+    EXPECT_EQ(got.mid(3), (QList<QString>{QStringLiteral("c_A.dat/quattro"), QStringLiteral("c_A.dat/cinque"),
+                                          QStringLiteral("c_A.dat/sei")}));
+
+    // Three new words studied today use the day's limit up; tomorrow brings three more, and
+    // "uno" of the second book is an item of its own.
+    for (const char *w : {"quattro", "cinque", "sei"})
+        ASSERT_TRUE(store.record(key("c_A.dat", w), Fsrs::Grade::Good, ReviewMode::Recall, 3000).ok());
+    EXPECT_EQ(today.count().fresh, 0);
+    wall.set(at(5, 9));
+    ASSERT_TRUE(today.build(file).ok());
+    QList<QString> fresh;
+    for (const Row &row : rowsOf(file))
+        if (store.card(ReviewItemKey::of(row.book, row.word)).state == Fsrs::State::New)
+            fresh << row.book + u'/' + row.word;
+    EXPECT_EQ(fresh, (QList<QString>{QStringLiteral("c_B.dat/casa"), QStringLiteral("c_B.dat/cane"),
+                                     QStringLiteral("c_B.dat/uno")}));
+}
+
+// A due word whose book is gone cannot be asked and is left out; nothing due and no limit
+// left gives an empty session, not a failure.
+TEST_F(TodayReviewTest, MissingBooksAndAnEmptyDayGiveWhatCanBeAsked)
+{
+    ReviewStore store(databases, wall, kUser);
+    ASSERT_TRUE(store.record(key("c_Gone.dat", "parola"), Fsrs::Grade::Again, ReviewMode::Recall, 3000).ok());
+    ASSERT_TRUE(store.record(key("c_A.dat", "uno"), Fsrs::Grade::Again, ReviewMode::Recall, 3000).ok());
+    TodayReview today(store, databases, &codec, kPassword);
+    today.setBooks(books);
+    today.setNewPerDay(0);
+    const QString file = dir.filePath(CourseCatalogue::todayReviewFileName());
+    TodayReview::Summary summary;
+    ASSERT_TRUE(today.build(file, &summary).ok());
+    EXPECT_EQ(summary.due, 1);
+    EXPECT_EQ(summary.fresh, 0);
+    ASSERT_EQ(rowsOf(file).size(), 1);
+
+    wall.set(at(30, 9));
+    ASSERT_TRUE(store.record(key("c_A.dat", "uno"), Fsrs::Grade::Easy, ReviewMode::Recall, 1000).ok());
+    wall.set(at(30, 10));
+    ASSERT_TRUE(today.build(file, &summary).ok());
+    EXPECT_EQ(summary.due, 0);
+    EXPECT_TRUE(rowsOf(file).isEmpty());
+}
+
+} // namespace
