@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
@@ -18,23 +19,33 @@
 
 namespace {
 
-// Sixty dates do not fit under sixty bars: every seventh day is named, counting back from the
-// last. A category axis needs distinct names, so the unnamed days are runs of spaces.
-QStringList sparseLabels(const QList<QDate> &days)
+// Sixty bars leave no room for sixty dates: a category axis would elide every name to "…".
+// The days are numbered on a value axis instead, and every seventh one is named at its bar,
+// counting back from the last day of the past, or on from `first` (the forecast's "今天").
+QCategoryAxis *dayAxis(const QList<QDate> &days, const QString &first = {})
 {
-    QStringList labels;
-    for (int i = 0; i < days.size(); ++i)
-        labels << ((days.size() - 1 - i) % 7 == 0 ? days[i].toString(QStringLiteral("M/d"))
-                                                  : QString(i + 1, u' '));
-    return labels;
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int n = int(days.size());
+    axis->setRange(-0.5, std::max(0, n - 1) + 0.5);
+    for (int i = 0; i < n; ++i) {
+        if ((first.isEmpty() ? n - 1 - i : i) % 7 != 0)
+            continue;
+        axis->append(i == 0 && !first.isEmpty() ? first : days[i].toString(QStringLiteral("M/d")), i);
+    }
+    QFont font = axis->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    axis->setLabelsFont(font);
+    axis->setGridLineVisible(false);
+    return axis;
 }
 
-QStringList dayLabels(const QList<ReviewStatistics::Day> &days)
+QList<QDate> datesOf(const QList<ReviewStatistics::Day> &days)
 {
     QList<QDate> dates;
     for (const auto &d : days)
         dates << d.day;
-    return sparseLabels(dates);
+    return dates;
 }
 
 QValueAxis *countAxis(double max, const QString &title)
@@ -100,8 +111,7 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setBarWidth(0.9);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("每日复习次数"));
-        attach(chart, series, categoryAxis(dayLabels(stats.days), true),
-               countAxis(max, QStringLiteral("次")));
+        attach(chart, series, dayAxis(datesOf(stats.days)), countAxis(max, QStringLiteral("次")));
         grid->addWidget(addChart(chart), 0, 0, 1, 2);
     }
 
@@ -122,6 +132,10 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setLabelsPrecision(3);
         series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
         set->setLabelColor(colors.panel);
+        QFont labelFont = set->labelFont();
+        labelFont.setPointSizeF(labelFont.pointSizeF() * 0.8);
+        set->setLabelFont(labelFont);
+        series->setBarWidth(0.85);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("每周实际记住率"));
         auto *y = new QValueAxis;
@@ -137,13 +151,11 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         auto *set = new QBarSet(QStringLiteral("到期"));
         set->setColor(border);
         set->setBorderColor(border);
-        QStringList labels;
         double max = 0;
         const QDate today = stats.days.isEmpty() ? QDate::currentDate() : stats.days.back().day;
+        QList<QDate> dates;
         for (int i = 0; i < stats.forecast.size(); ++i) {
-            labels << (i == 0       ? QStringLiteral("今天")
-                       : i % 7 == 0 ? today.addDays(i).toString(QStringLiteral("M/d"))
-                                    : QString(i, u' '));
+            dates << today.addDays(i);
             *set << stats.forecast[i];
             max = std::max(max, double(stats.forecast[i]));
         }
@@ -152,7 +164,7 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setBarWidth(0.8);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("未来30天到期"));
-        attach(chart, series, categoryAxis(labels, false), countAxis(max, QStringLiteral("个")));
+        attach(chart, series, dayAxis(dates, QStringLiteral("今天")), countAxis(max, QStringLiteral("个")));
         chart->legend()->hide();
         grid->addWidget(addChart(chart), 1, 1);
     }
@@ -196,8 +208,7 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setBarWidth(0.9);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("每日学习时间"));
-        attach(chart, series, categoryAxis(dayLabels(stats.days), true),
-               countAxis(max, QStringLiteral("分钟")));
+        attach(chart, series, dayAxis(datesOf(stats.days)), countAxis(max, QStringLiteral("分钟")));
         chart->legend()->hide();
         grid->addWidget(addChart(chart), 2, 1);
     }

@@ -1,7 +1,10 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "review/reviewstore.h"
+#include "review/todayreview.h"
 #include "review/walltime.h"
+#include "study/wordreview.h"
+#include "study/wordreviewmodes.h"
 #include "wordmemorisingfixture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,17 @@ protected:
     QDate dayOf(const QString &word) const
     {
         return WallTime::dayOf(store->card(ReviewItemKey::of(QStringLiteral("c_TEST.dat"), word)).due);
+    }
+
+    // Every answer of the log replayed on a scheduler of its own: the model's word on where
+    // each item should stand.
+    std::map<QString, Fsrs::Card> replay() const
+    {
+        Fsrs::Scheduler model;
+        std::map<QString, Fsrs::Card> cards;
+        for (const ReviewLogEntry &e : store->log())
+            cards[e.key.item] = model.review(cards[e.key.item], e.grade, e.time);
+        return cards;
     }
 
     ManualWallTime wall;
@@ -87,6 +101,108 @@ TEST_F(StudyAnswersTest, WordByWordAndSpellingAreLoggedAndComeDueOnTheModelsDays
         wall.set(QDateTime(today.addDays(day), QTime(9, 0)).toSecsSinceEpoch());
         EXPECT_EQ(store->dueTodayCount(), day < 8 ? 2 : 3) << "day " << day;
     }
+}
+
+// Words studied today in word by word and spelling come due on the days the model gives;
+// "今日复习" on each of those days asks exactly the words due, in word review, keys every answer
+// to the word's own book, and moves each word on as the model says, over simulated weeks.
+TEST_F(StudyAnswersTest, TodaysReviewAsksTheDueWordsOnTheModelsDaysAndMovesThemOn)
+{
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+    program.messenger.answer = false; // "取消" at the end of a mode: stay in it
+    auto memorising = open();
+    enter(*memorising, 3);
+    for (int i = 0; i < 3; ++i) {
+        program.clock.advance(3000);
+        memorising->wordByWord().pressRemember();
+        if (i == 1) {
+            memorising->wordByWord().pressWrong(); // w2 was wrong: again
+            memorising->wordByWord().pressNext();
+        } else {
+            memorising->wordByWord().pressCorrect();
+        }
+    }
+    wall.advance(600);
+    enter(*memorising, 4);
+    for (const char *word : {"w1", "w2", "w3"}) {
+        program.clock.advance(4000);
+        memorising->spelling().setInput(QString::fromLatin1(word));
+        memorising->spelling().enterAnswer();
+        program.clock.advance(2000);
+    }
+    memorising.reset();
+    ASSERT_GE(store->log().size(), 6);
+
+    const QString bookPath = program.folder() + QStringLiteral("data/c_TEST.dat");
+    const QString sessionFile =
+        program.folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
+    TodayReview today(*store, book.databases, &book.codec, QByteArrayLiteral("test-password"));
+    today.setBooks({{QStringLiteral("c_TEST.dat"), bookPath}});
+    today.setNewPerDay(0);
+    program.settings.writeString(QStringLiteral("WordReview"), QStringLiteral("LessonName"),
+                                 CourseCatalogue::todayReviewName());
+    program.settings.writeInteger(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), 0);
+
+    const QDate firstDay(2026, 3, 2);
+    QList<QDate> sessions;
+    for (int round = 0; round < 8; ++round) {
+        // Every word stands where the model puts it; the next session is on the earliest due day.
+        const auto expected = replay();
+        QDate next;
+        for (const auto &[word, card] : expected) {
+            const Fsrs::Card stored = store->card(ReviewItemKey::of(QStringLiteral("c_TEST.dat"), word));
+            EXPECT_EQ(stored.due, card.due) << word.toStdString() << " round " << round;
+            EXPECT_NEAR(stored.stability, card.stability, 1e-9);
+            const QDate day = WallTime::dayOf(card.due);
+            if (!next.isValid() || day < next)
+                next = day;
+        }
+        if (next > wall.today())
+            wall.set(QDateTime(next, QTime(19, 0)).toSecsSinceEpoch());
+        else
+            wall.advance(3600);
+        sessions << wall.today();
+
+        QStringList due;
+        for (const auto &[word, card] : expected)
+            if (WallTime::dayOf(card.due) <= wall.today())
+                due << word;
+        ASSERT_TRUE(today.build(sessionFile).ok());
+        // As the catalogue binds "今日复习" for the screen.
+        book.databases.bind(DbName::WordData, sessionFile, QByteArrayLiteral("test-password"));
+        program.state.moduleKind = 5;
+        WordReview review(program.context);
+        review.start();
+        program.clock.advance(200);
+        review.pressMode(1);
+        program.clock.advance(200);
+        QStringList asked;
+        for (const WordRecord &r : review.workingSet().rows())
+            asked << r.danCi.value_or(QString());
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, due) << "round " << round;
+
+        const qsizetype before = store->log().size();
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            program.clock.advance(3000);
+            review.recall().clickWord();
+            review.recall().clickMeaning();
+            review.recall().pressCorrect();
+        }
+        const auto log = store->log();
+        ASSERT_EQ(log.size(), before + asked.size());
+        for (qsizetype i = before; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].key.book, QStringLiteral("c_TEST.dat"));
+            EXPECT_EQ(log[i].mode, ReviewMode::Recall);
+            EXPECT_EQ(log[i].grade, Fsrs::Grade::Good);
+        }
+        review.release();
+        book.databases.bind(DbName::WordData, bookPath, QByteArrayLiteral("test-password"));
+    }
+    // The sessions spread out as the words are learnt: weeks, not days, by the last one.
+    EXPECT_GE(firstDay.daysTo(sessions.last()), 28) << sessions.last().toString().toStdString();
+    for (qsizetype i = 1; i < sessions.size(); ++i)
+        EXPECT_GE(sessions[i], sessions[i - 1]);
 }
 
 } // namespace
