@@ -115,6 +115,12 @@ void LessonMenus::InitUserWord_Menu()
     buildUserWordTree(m_databases, &units);
     clearMenu(m_library);
     fill(m_library, units, BookKind::Word, true);
+    // An empty submenu would leave the learner nowhere to go.
+    if (units.isEmpty()) {
+        QAction *create = m_library->addAction(QStringLiteral("新建单元（还没有用户单元）…"));
+        create->setObjectName(QStringLiteral("NewLibraryLesson"));
+        connect(create, &QAction::triggered, this, &LessonMenus::newLibraryLessonRequested);
+    }
     m_finished = true;
 }
 

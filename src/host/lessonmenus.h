@@ -59,6 +59,8 @@ signals:
     void lessonChosen(BookKind kind);
     // A lesson of the learner's library was chosen to save the current word into.
     void libraryLessonChosen(const QString &unit, const QString &lesson);
+    // The library has no lesson yet and the learner asked to make one to save into.
+    void newLibraryLessonRequested();
     void built(BookKind kind);
     // The catalogue could not be read.
     void buildFailed(BookKind kind, const QString &error);

@@ -99,7 +99,7 @@ inline constexpr IntKey JGTime{kSection, "JGTime", 2};
 inline constexpr BoolKey SpeakChinese{kSection, "SpeakChinese", true};
 inline constexpr BoolKey RandomOrder{kSection, "RandomOrder", true};
 inline constexpr BoolKey LoopSpeak{kSection, "LoopSpeak", true};
-inline constexpr BoolKey Mute{kSection, "Mute", true};
+inline constexpr BoolKey Mute{kSection, "Mute", false};
 inline constexpr IntKey UnfinishedWZ{kSection, "UnfinishedWZ", 1};
 inline constexpr IntKey FinishProgress{kSection, "FinishProgress", 0};
 inline constexpr IntKey ResidualRecordCount{kSection, "ResidualRecordCount", 0};
@@ -109,7 +109,8 @@ inline constexpr IntKey Learn_2{kSection, "Learn_2", 0};
 inline constexpr IntKey Learn_3{kSection, "Learn_3", 0};
 inline constexpr IntKey Learn_4{kSection, "Learn_4", 0};
 inline constexpr IntKey ZC_Learn_Mode{kSection, "ZC_Learn_Mode", 1};
-inline constexpr IntKey PX_Learn_Mode{kSection, "PX_Learn_Mode", 1};
+// Spelling starts from the meaning: showing the word would leave nothing to test.
+inline constexpr IntKey PX_Learn_Mode{kSection, "PX_Learn_Mode", 2};
 inline constexpr BoolKey GD_YX_WX_Disp{kSection, "GD_YX_WX_Disp", true};
 } // namespace WordSteno
 
@@ -117,12 +118,12 @@ namespace WordReview {
 inline constexpr const char *kSection = "WordReview";
 inline constexpr LessonKeys Lesson{kSection, ""};
 inline constexpr IntKey ZvSpeakCiShu{kSection, "ZvSpeakCiShu", 3};
-inline constexpr IntKey ChiSpeakCiShu{kSection, "ChiSpeakCiShu", 0};
+inline constexpr IntKey ChiSpeakCiShu{kSection, "ChiSpeakCiShu", 1};
 inline constexpr IntKey JGTime{kSection, "JGTime", 1};
 inline constexpr BoolKey SpeakChinese{kSection, "SpeakChinese", true};
 inline constexpr BoolKey LoopSpeak{kSection, "LoopSpeak", true};
 inline constexpr BoolKey RandomOrder{kSection, "RandomOrder", true};
-inline constexpr BoolKey Mute{kSection, "Mute", true};
+inline constexpr BoolKey Mute{kSection, "Mute", false};
 inline constexpr IntKey UnfinishedWZ{kSection, "UnfinishedWZ", 1};
 inline constexpr IntKey FinishProgress{kSection, "FinishProgress", 0};
 inline constexpr IntKey ResidualRecordCount{kSection, "ResidualRecordCount", 0};
@@ -137,11 +138,11 @@ namespace Sentence {
 inline constexpr const char *kSection = "Sentence";
 inline constexpr LessonKeys Lesson{kSection, ""};
 inline constexpr IntKey ZvSpeakCiShu{kSection, "ZvSpeakCiShu", 3};
-inline constexpr IntKey ChiSpeakCiShu{kSection, "ChiSpeakCiShu", 0};
+inline constexpr IntKey ChiSpeakCiShu{kSection, "ChiSpeakCiShu", 1};
 inline constexpr IntKey JGTime{kSection, "JGTime", 1};
 inline constexpr BoolKey SpeakChinese{kSection, "SpeakChinese", true};
 inline constexpr BoolKey RandomOrder{kSection, "RandomOrder", true};
-inline constexpr BoolKey Mute{kSection, "Mute", true};
+inline constexpr BoolKey Mute{kSection, "Mute", false};
 inline constexpr BoolKey LoopSpeak{kSection, "LoopSpeak", true};
 inline constexpr IntKey TXie_Learn_Mode{kSection, "TXie_Learn_Mode", 1};
 } // namespace Sentence

@@ -27,6 +27,8 @@
 #include "study/fullscreensources.h"
 #include "study/miniwordform.h"
 #include "systemsetform.h"
+#include "userlib/dialogprompt.h"
+#include "userlib/librarystore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +126,8 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
         m_lessonMenus->setTodayReviewShown(context.catalogue && context.catalogue->hasTodayReview());
         connect(m_lessonMenus, &LessonMenus::lessonChosen, this, &TMainForm::lessonChosen);
         connect(m_lessonMenus, &LessonMenus::libraryLessonChosen, this, &TMainForm::saveCurrentWordTo);
+        connect(m_lessonMenus, &LessonMenus::newLibraryLessonRequested, this,
+                &TMainForm::saveCurrentWordToNewUnit);
         m_moduleContext.lessonMenus = m_lessonMenus;
     }
 
@@ -136,6 +140,10 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
         return FileDialogs::openFile(this, title, start);
     };
     execDialog = [](QDialog &dialog) { return dialog.exec(); };
+    askText = [this](const QString &title, const QString &prompt) {
+        DialogPrompt dialogPrompt(this);
+        return dialogPrompt.askText(title, prompt);
+    };
     if (context.reviews && context.databases) {
         // The fit takes a fraction of a second on a year's log; parameters are replaced only
         // when they predict the learner's held-out reviews better.
@@ -677,6 +685,32 @@ void TMainForm::saveCurrentWordTo(const QString &unit, const QString &lesson)
         m_ctx.learnerEntriesChanged();
     if (m_ctx.playEffect)
         m_ctx.playEffect(1, QStringLiteral("ok.wav"));
+}
+
+void TMainForm::saveCurrentWordToNewUnit()
+{
+    if (!m_ctx.databases || !m_ctx.codec || !m_currentFrame || !m_currentFrame->currentWord())
+        return;
+    const std::optional<QString> answer =
+        askText(QStringLiteral("新建用户单元"), QStringLiteral("单元名称（同时建立它的第1组）"));
+    const QString unit = answer ? answer->trimmed() : QString();
+    if (unit.isEmpty())
+        return;
+    LibraryStore store(*m_ctx.databases, *m_ctx.codec, BookKind::Word);
+    DbStatus status;
+    if (!store.unitExists(unit, &status) && status.ok())
+        status = store.addUnit(unit);
+    if (!status.ok()) {
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("没有建立用户单元：%1").arg(status.text()),
+                               Messenger::Icon::Warning);
+        return;
+    }
+    QStringList groups;
+    store.groups(unit, &groups);
+    saveCurrentWordTo(unit, groups.isEmpty() ? unit + QStringLiteral("第1组") : groups.constFirst());
+    if (m_lessonMenus)
+        m_lessonMenus->InitUserWord_Menu();
 }
 
 void TMainForm::showBackgroundWork(const QString &text)

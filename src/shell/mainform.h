@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class Balloons;
 class QDialog;
@@ -89,6 +90,8 @@ public:
     // The file dialogs of backup and restore, replaceable for tests: (title, start) → file.
     std::function<QString(const QString &, const QString &)> askSaveFile;
     std::function<QString(const QString &, const QString &)> askOpenFile;
+    // Asks a name (title, prompt) → the text, or nothing when cancelled; replaceable for tests.
+    std::function<std::optional<QString>(const QString &, const QString &)> askText;
     // Runs the restore dialog modally, replaceable for tests.
     std::function<int(QDialog &)> execDialog;
     TSystemSetForm *systemSetForm() const { return m_systemSetForm; }
@@ -129,6 +132,8 @@ private:
     const ModuleEntry *entry(ModuleKind kind) const;
     void lessonChosen(BookKind kind);
     void saveCurrentWordTo(const QString &unit, const QString &lesson);
+    // The learner's first unit (with its first group), made from the save menu, gets the word.
+    void saveCurrentWordToNewUnit();
     void miniWordClosed();
     bool available(ModuleKind kind) const;
     // The review plan of "系统设置" put to use, and the number due shown on the home page.

@@ -15,9 +15,9 @@ struct AppContext;
 
 // The mini word window's hands-free cycle: per word the foreign recording, then the
 // Chinese one, each followed by the pause; after the last word the first follows again.
-inline constexpr StudySchemeKeys kMiniWordScheme = studyScheme(
-    ModuleKind::MiniWord, Keys::MiniWord::ZvSpeakCiShu, Keys::MiniWord::ChiSpeakCiShu, Keys::MiniWord::JGTime,
-    Keys::MiniWord::SpeakChinese, Keys::MiniWord::LoopSpeak, {1, 1, 1, 1, 2, true});
+inline constexpr StudySchemeKeys kMiniWordScheme =
+    studyScheme(ModuleKind::MiniWord, Keys::MiniWord::ZvSpeakCiShu, Keys::MiniWord::ChiSpeakCiShu,
+                Keys::MiniWord::JGTime, Keys::MiniWord::SpeakChinese, Keys::MiniWord::LoopSpeak, true);
 
 // The mini word window ("迷你窗口", section "MiniWord"): one word and its meaning, played
 // hands-free from the moment the window shows, with its own lesson menu and a pop-up menu

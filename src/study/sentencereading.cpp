@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr StudySchemeKeys kSentenceScheme = studyScheme(
-    ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
-    Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, {1, 1, 3, 0, 2});
+constexpr StudySchemeKeys kSentenceScheme =
+    studyScheme(ModuleKind::SentenceReading, Keys::Sentence::ZvSpeakCiShu, Keys::Sentence::ChiSpeakCiShu,
+                Keys::Sentence::JGTime, Keys::Sentence::SpeakChinese, Keys::Sentence::LoopSpeak, false);
 
 StudySpec spec()
 {
@@ -70,8 +70,7 @@ void SentenceReading::hintDue()
 
 void SentenceReading::modeEntered()
 {
-    // The counts are shown as read; an absent "ChiSpeakCiShu" reads 0 and stays 0 for the
-    // cycle, which takes it as one play.
+    // The counts are shown as read, and the cycle plays what is shown.
     const IniFile &ini = m_ctx.settings;
     const int foreign = ini.read(Keys::Sentence::ZvSpeakCiShu);
     const int chinese = ini.read(Keys::Sentence::ChiSpeakCiShu);
@@ -81,7 +80,6 @@ void SentenceReading::modeEntered()
     m_view.chineseCount = std::clamp(chinese, 1, 99);
     m_view.interval = std::clamp(ini.read(Keys::Sentence::JGTime), 1, 9);
     m_view.countsEnabled = true;
-    m_view.speakChineseEnabled = false;
     m_view.randomOrderEnabled = true;
 }
 
@@ -124,8 +122,13 @@ void SentenceBrowseMode::clear()
 
 void SentenceBrowseMode::enter()
 {
-    panel().gridBound = true;
-    panel().muteEnabled = true;
+    // The learner's own choices, whatever the test showed meanwhile.
+    StudyView &v = panel();
+    v.gridBound = true;
+    v.speakChinese = ctx().settings.read(Keys::Sentence::SpeakChinese);
+    v.speakChineseEnabled = true;
+    v.mute = ctx().settings.read(Keys::Sentence::Mute);
+    v.muteEnabled = true;
 }
 
 void SentenceBrowseMode::loaded()
@@ -182,9 +185,12 @@ void SentenceInputMode::clear()
 
 void SentenceInputMode::enter()
 {
-    m_reading.setSpeakChinese(false);
-    m_reading.setMute(false);
-    panel().muteEnabled = false;
+    // The test plays each sentence audibly, in Italian only: shown so, not written.
+    StudyView &v = panel();
+    v.speakChinese = false;
+    v.speakChineseEnabled = false;
+    v.mute = false;
+    v.muteEnabled = false;
     m_view.variant = std::clamp(ctx().settings.read(Keys::Sentence::TXie_Learn_Mode), 1, 3);
 }
 
@@ -250,9 +256,12 @@ void SentenceInputMode::enterAnswer()
     const QString answer = m_view.input.trimmed();
     if (answer.isEmpty())
         return;
-    const bool right = answerMatches(answer, set().current()->danCi.value_or(QString()));
+    const QString sentence = set().current()->danCi.value_or(QString());
+    const bool right = answerMatches(answer, sentence);
     m_view.result = right ? Tick : Cross;
     judged(right);
+    // The answer shows whole, as the word tests do: a masked sentence teaches nothing.
+    m_view.sentence = sentence;
     m_view.showSentence = m_view.showTranslation = true;
 
     if (set().rowCount() < 2) {

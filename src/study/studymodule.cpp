@@ -371,7 +371,7 @@ void StudyModule::pressBrowsePlay(bool cutPlayingSound)
 void StudyModule::pressBrowseStop()
 {
     StudyView &v = panel();
-    v.playCaption = QStringLiteral("播放");
+    v.playCaption = QStringLiteral("播 放"); // the caption it had before the run
     v.playEnabled = true;
     v.stopEnabled = false;
     browseNavigation(v.previousEnabled, v.nextEnabled);

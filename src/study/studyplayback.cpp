@@ -6,6 +6,8 @@
 #include "base/appcontext.h"
 #include "settings/inifile.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kStudyPlayer = 3;
 }
@@ -59,6 +61,16 @@ void StudyPlayback::Speak_TimerTimer()
     PlayRecordSound(SoundKind::Foreign, m_screen.speechMuted(), m_screen.speechTempo());
 }
 
+namespace {
+
+// The settings panel shows a stored count outside 1 … 99 as its nearest bound; so it plays.
+int shownCount(int stored)
+{
+    return std::clamp(stored, 1, 99);
+}
+
+} // namespace
+
 bool StudyPlayback::autoPlaying() const
 {
     return m_ctx.state.autoSpeak;
@@ -66,8 +78,8 @@ bool StudyPlayback::autoPlaying() const
 
 void StudyPlayback::startAutoPlay()
 {
-    m_foreignLeft = m_ctx.settings.read(m_keys.playForeign);
-    m_chineseLeft = m_ctx.settings.read(m_keys.playChinese);
+    m_foreignLeft = shownCount(m_ctx.settings.read(m_keys.playForeign));
+    m_chineseLeft = shownCount(m_ctx.settings.read(m_keys.playChinese));
     m_ctx.state.autoSpeak = true;
     m_autoForeignTimer.start(1);
 }
@@ -129,8 +141,8 @@ void StudyPlayback::AutoSpeakTimer03Timer()
     } else {
         m_screen.toNextRecord();
     }
-    m_foreignLeft = m_ctx.settings.read(m_keys.nextForeign);
-    m_chineseLeft = m_ctx.settings.read(m_keys.nextChinese);
+    m_foreignLeft = shownCount(m_ctx.settings.read(m_keys.nextForeign));
+    m_chineseLeft = shownCount(m_ctx.settings.read(m_keys.nextChinese));
     m_autoForeignTimer.start(1);
 }
 
@@ -145,7 +157,7 @@ void StudyPlayback::SoundPlaybackDone(int player)
     }
     if (!m_ctx.state.autoSpeak || m_ctx.state.moduleKind != int(m_keys.module))
         return;
-    const int pauseMs = m_ctx.settings.read(m_keys.pause) * 1000;
+    const int pauseMs = std::clamp(m_ctx.settings.read(m_keys.pause), 1, 9) * 1000;
     if (!m_screen.showingAutoPlayPage())
         return;
     Timer *next = nullptr;

@@ -29,7 +29,8 @@ public:
     virtual void pressStop() = 0;
 };
 
-// The keys a screen's hands-free cycle reads, each with the default the cycle uses there.
+// The keys a screen's hands-free cycle reads. The counts and the pause have the keys' own
+// defaults, the ones the settings panel shows: what is shown is what plays.
 struct StudySchemeKeys
 {
     ModuleKind module;
@@ -42,30 +43,19 @@ struct StudySchemeKeys
     BoolKey loopAtEnd;    // "LoopSpeak" at the last record
 };
 
-// The defaults of a cycle: the counts at "播 放", at the next record, and the pause.
-struct StudyCycleDefaults
-{
-    int playForeign;
-    int playChinese;
-    int nextForeign;
-    int nextChinese;
-    int pause;
-    bool loop = false; // "LoopSpeak"
-};
-
 // A screen's cycle from the keys of its section; "SpeakChinese" defaults to on in every
-// cycle.
+// cycle, and "LoopSpeak" (shown nowhere) to `loop`.
 constexpr StudySchemeKeys studyScheme(ModuleKind module, IntKey foreign, IntKey chinese, IntKey pause,
-                                      BoolKey speakChinese, BoolKey loop, StudyCycleDefaults d)
+                                      BoolKey speakChinese, BoolKey loop, bool loopDefault)
 {
     return {module,
-            withDefault(foreign, d.playForeign),
-            withDefault(chinese, d.playChinese),
-            withDefault(foreign, d.nextForeign),
-            withDefault(chinese, d.nextChinese),
-            withDefault(pause, d.pause),
+            foreign,
+            chinese,
+            foreign,
+            chinese,
+            pause,
             withDefault(speakChinese, true),
-            withDefault(loop, d.loop)};
+            withDefault(loop, loopDefault)};
 }
 
 // The study playback scheme of a screen: `PlayRecordSound`, the single speak timer

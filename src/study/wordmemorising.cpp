@@ -19,7 +19,7 @@ StudySpec spec()
             DbName::WordData,
             studyScheme(ModuleKind::WordMemorising, Keys::WordSteno::ZvSpeakCiShu,
                         Keys::WordSteno::ChiSpeakCiShu, Keys::WordSteno::JGTime,
-                        Keys::WordSteno::SpeakChinese, Keys::WordSteno::LoopSpeak, {1, 1, 1, 1, 2}),
+                        Keys::WordSteno::SpeakChinese, Keys::WordSteno::LoopSpeak, false),
             UnfinishedStore::Screen::WordMemorising,
             WorkingSetModel::wordColumns()};
 }
@@ -102,14 +102,16 @@ void WordMemorising::modeEntered()
 {
     if (m_view.page == Browse)
         return;
-    // The test modes play each word once, in Italian, audibly; these settings stay written
-    // when the learner goes back to browsing.
-    showCounts(1, 1, 1);
+    // The test modes play each word once, in Italian, audibly: shown so, never written over
+    // the learner's browse settings.
+    m_view.foreignCount = 1;
+    m_view.chineseCount = 1;
+    m_view.interval = 1;
     m_view.countsEnabled = false;
-    setSpeakChinese(false);
+    m_view.speakChinese = false;
     m_view.speakChineseEnabled = false;
     m_view.randomOrderEnabled = true;
-    setMute(false);
+    m_view.mute = false;
     m_view.muteEnabled = false;
 }
 

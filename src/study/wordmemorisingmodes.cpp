@@ -37,16 +37,19 @@ void WordBrowseMode::clear()
 
 void WordBrowseMode::enter()
 {
-    // The browse page's own defaults for keys never written.
+    // The learner's own choices, whatever a test mode showed meanwhile.
     const IniFile &ini = ctx().settings;
-    const int foreign = ini.read(withDefault(Keys::WordSteno::ZvSpeakCiShu, 3));
-    const int chinese = ini.read(withDefault(Keys::WordSteno::ChiSpeakCiShu, 0));
+    const int foreign = ini.read(Keys::WordSteno::ZvSpeakCiShu);
+    const int chinese = ini.read(Keys::WordSteno::ChiSpeakCiShu);
     playback().setForeignLeft(foreign);
     playback().setChineseLeft(chinese);
-    m_memorising.showCounts(foreign, chinese, ini.read(withDefault(Keys::WordSteno::JGTime, 1)));
+    m_memorising.showCounts(foreign, chinese, ini.read(Keys::WordSteno::JGTime));
     StudyView &v = panel();
     v.countsEnabled = true;
+    v.speakChinese = ini.read(Keys::WordSteno::SpeakChinese);
+    v.speakChineseEnabled = true;
     v.randomOrderEnabled = true;
+    v.mute = ini.read(Keys::WordSteno::Mute);
     v.muteEnabled = true;
     v.gridBound = true;
     v.positionLabel = caption();
@@ -58,8 +61,8 @@ void WordBrowseMode::loaded()
     WordMemorising::View &v = m_memorising.m_view;
     const WordRecord *record = set().current();
     v.word = record ? record->danCi.value_or(kNoText) : QString();
-    // Right after a load the meaning stands alone, without its part of speech.
-    v.meaning = record ? record->ciYi.value_or(kNoText) : QString();
+    // Shown as every later word is: with its part of speech.
+    v.meaning = record ? meaningText(*record) : QString();
     v.position = positionText();
     browseLoaded();
 }

@@ -11,9 +11,9 @@ namespace {
 
 // Word review never plays hands-free; the scheme only lends it PlayRecordSound and
 // Speak_Timer.
-constexpr StudySchemeKeys kReviewScheme = studyScheme(
-    ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
-    Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, {1, 1, 1, 1, 2});
+constexpr StudySchemeKeys kReviewScheme =
+    studyScheme(ModuleKind::WordReview, Keys::WordReview::ZvSpeakCiShu, Keys::WordReview::ChiSpeakCiShu,
+                Keys::WordReview::JGTime, Keys::WordReview::SpeakChinese, Keys::WordReview::LoopSpeak, false);
 
 StudySpec spec()
 {
@@ -52,7 +52,9 @@ void WordReview::startScreen()
     m_view.speakChinese = false;
     m_view.speakChineseEnabled = false;
     m_view.randomOrder = ini.read(Keys::WordReview::RandomOrder);
-    m_view.mute = ini.read(Keys::WordReview::Mute);
+    // Every page speaks its words whatever "Mute" holds: the box shows sound on, greyed.
+    m_view.mute = false;
+    m_view.muteEnabled = false;
     openFirstMode(QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"));
 }
 

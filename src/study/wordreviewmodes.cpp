@@ -406,7 +406,7 @@ void DictationMode::enter()
     panel().foreignCount = 1;
     panel().chineseCount = 1;
     panel().countsEnabled = false;
-    m_view.variantOneEnabled = false;
+    m_view.variantOneEnabled = true;
     m_view.variant = std::clamp(ctx().settings.read(Keys::WordReview::TXie_Learn_Mode), 1, 3);
 }
 

@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void menuIsBuiltWithCheckMarksAndALessonClickRebinds();
     void savingTheCurrentWordAsksBeforeADuplicate();
+    void anEmptyLibraryOffersANewUnitAndSavesIntoIt();
     void rebuildingKeepsTheNumberOfMenusFlat();
 
 private:
@@ -229,6 +230,42 @@ void TestLessonMenus::savingTheCurrentWordAsksBeforeADuplicate()
     m_form->openModule(ModuleKind::Sounds);
     save();
     QCOMPARE(rows(), 2);
+}
+
+void TestLessonMenus::anEmptyLibraryOffersANewUnitAndSavesIntoIt()
+{
+    QVERIFY(
+        m_db->exec(DbName::UserData, QStringLiteral("delete from TB_cLesson; delete from TB_cUnit;")).ok());
+    m_form->openModule(ModuleKind::WordMemorising);
+    QMenu *library = m_form->lessonMenus()->UserWordLibSelect_Menu();
+    QCOMPARE(library->actions().size(), 1);
+    QAction *create = library->actions()[0];
+    QCOMPARE(create->objectName(), QStringLiteral("NewLibraryLesson"));
+    QVERIFY(!create->menu());
+
+    const auto words = [&] {
+        Query q(*m_db, DbName::UserData, QStringLiteral("select Unit, Lesson from TB_Word"));
+        q.open();
+        QStringList found;
+        while (q.next())
+            found << q.text(QStringLiteral("Unit")) + u'/' + q.text(QStringLiteral("Lesson"));
+        return found;
+    };
+    // Cancelled: nothing is made.
+    m_form->askText = [](const QString &, const QString &) { return std::optional<QString>(); };
+    create->trigger();
+    QVERIFY(words().isEmpty());
+
+    m_form->askText = [](const QString &, const QString &) {
+        return std::optional<QString>(QStringLiteral(" 生词 "));
+    };
+    create->trigger();
+    QCOMPARE(words(), QStringList{QStringLiteral("生词/生词第1组")});
+    QVERIFY(m_program->messenger.shown.isEmpty());
+    // The menu now lists the new unit and its group instead of the offer.
+    QVERIFY(findAction(library, QStringLiteral("1.生词第1组")));
+    QVERIFY(!library->findChild<QAction *>(QStringLiteral("NewLibraryLesson")) ||
+            !library->actions().contains(library->findChild<QAction *>(QStringLiteral("NewLibraryLesson"))));
 }
 
 void TestLessonMenus::rebuildingKeepsTheNumberOfMenusFlat()

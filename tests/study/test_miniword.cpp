@@ -97,14 +97,14 @@ protected:
     std::unique_ptr<MiniWord> mini;
 };
 
-TEST_F(MiniWordTest, OpeningPlaysEachWordForeignThenChineseWithTwoSecondPausesAndWrapsAround)
+// The pause is the one the menu shows, "间隔时间[1]", on first use.
+TEST_F(MiniWordTest, OpeningPlaysEachWordForeignThenChineseWithTheMenusPauseAndWrapsAround)
 {
     openWith(2);
     EXPECT_EQ(program.state.moduleKind, int(ModuleKind::MiniWord));
     EXPECT_TRUE(program.state.autoSpeak);
-    const Timeline t = run(10100);
-    const Timeline expected{
-        {2, "zv:w1"}, {2502, "zh:w1"}, {5003, "zv:w2"}, {7503, "zh:w2"}, {10004, "zv:w1"}};
+    const Timeline t = run(6100);
+    const Timeline expected{{2, "zv:w1"}, {1502, "zh:w1"}, {3003, "zv:w2"}, {4503, "zh:w2"}, {6004, "zv:w1"}};
     EXPECT_EQ(t, expected);
     EXPECT_EQ(mini->view().word, QStringLiteral("w1"));
     EXPECT_EQ(mini->view().meaning, QStringLiteral("[n.] 词1"));
@@ -137,7 +137,7 @@ TEST_F(MiniWordTest, CountAndIntervalItemsKeepTheirLimits)
         {"ZvSpeakCiShu", 1, &MiniWord::decreaseCount, 1, QStringLiteral("发音次数[1]"), false},
         {"ZvSpeakCiShu", 2, &MiniWord::decreaseCount, 1, QStringLiteral("发音次数[1]"), false},
         {"ZvSpeakCiShu", 98, &MiniWord::increaseCount, 99, QStringLiteral("发音次数[99]"), true},
-        // The menu reads a missing interval as 1, not as the 2 the cycle pauses for.
+        // A missing interval reads 1 in the menu, the pause the cycle makes.
         {"JGTime", -1, &MiniWord::decreaseInterval, -1, QStringLiteral("间隔时间[1]"), false},
         {"JGTime", -1, &MiniWord::increaseInterval, 2, QStringLiteral("间隔时间[2]"), true},
         {"JGTime", 2, &MiniWord::decreaseInterval, 1, QStringLiteral("间隔时间[1]"), false},
@@ -179,7 +179,7 @@ TEST_F(MiniWordTest, MuteSilencesTheCycleWithoutStoppingItAndIsNotKept)
     run(10);
     mini->menuMute();
     EXPECT_TRUE(mini->menuState().mute);
-    const Timeline t = run(5100);
+    const Timeline t = run(3100);
     EXPECT_EQ(soundsOf(t), (QList<QByteArray>{"zh:w1", "zv:w2"}));
     EXPECT_EQ(sound.volume[3], 0);
     EXPECT_EQ(read("Mute"), QStringLiteral("-"));

@@ -134,7 +134,7 @@ TEST_F(SentenceReadingTest, BrowseShowsTheSentenceItsTranslationAndThePosition)
     EXPECT_FALSE(v.previousEnabled);
     EXPECT_TRUE(v.nextEnabled);
     EXPECT_FALSE(v.stopEnabled);
-    EXPECT_FALSE(v.speakChineseEnabled) << "browse entry disables it";
+    EXPECT_TRUE(v.speakChineseEnabled) << "browse plays the translation when asked";
     EXPECT_EQ(screen->gridModel()->rowCount(), 3);
     EXPECT_EQ(screen->gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("句子"));
 
@@ -173,7 +173,7 @@ TEST_F(SentenceReadingTest, AutoPlayPlaysTheForeignCountThenTheChineseAndStopsAt
     EXPECT_EQ(timeline, expected);
     run(3000);
     EXPECT_FALSE(program.state.autoSpeak) << "the last sentence ends the cycle";
-    EXPECT_EQ(screen->view().playCaption, QStringLiteral("播放"));
+    EXPECT_EQ(screen->view().playCaption, QStringLiteral("播 放"));
     EXPECT_TRUE(screen->view().playEnabled);
     EXPECT_TRUE(screen->view().settingsEnabled);
 }
@@ -240,28 +240,32 @@ TEST_F(SentenceReadingTest, ChoosingALessonStopsPlaybackStoresItAndLoadsIt)
 // ---------------------------------------------------------------------------------------
 // Input practice
 
-TEST_F(SentenceReadingTest, InputPracticeUnchecksChineseAndMuteAndBrowseDoesNotEnableChineseAgain)
+TEST_F(SentenceReadingTest, InputPracticeShowsChineseAndMuteOffWithoutWritingAndBrowseGivesThemBack)
 {
     set("SpeakChinese", 1);
     set("Mute", 1);
     auto screen = open(2);
     const SentenceReading::View &v = screen->view();
-    EXPECT_EQ(read("SpeakChinese"), 0);
-    EXPECT_EQ(read("Mute"), 0);
+    EXPECT_FALSE(v.speakChinese);
+    EXPECT_FALSE(v.mute);
+    EXPECT_EQ(read("SpeakChinese"), 1) << "the learner's choices are not overwritten";
+    EXPECT_EQ(read("Mute"), 1);
     EXPECT_FALSE(v.speakChineseEnabled);
     EXPECT_FALSE(v.muteEnabled);
     EXPECT_TRUE(v.countsEnabled);
     EXPECT_EQ(v.modePictures, (QList<int>{0, 1}));
     EXPECT_EQ(screen->input().view().total, QStringLiteral("总共:3"));
     EXPECT_EQ(screen->input().view().done, QStringLiteral("完成:0"));
-    // The first sentence is spoken 100 ms after the load.
+    // The first sentence is spoken 100 ms after the load, audibly.
     EXPECT_EQ(sound.soundsOn(3).size(), 0);
     program.clock.advance(100);
     EXPECT_EQ(sound.soundsOn(3), QList<QByteArray>{"zv:s1"});
 
     screen->pressMode(1);
     program.clock.advance(200);
-    EXPECT_FALSE(v.speakChineseEnabled);
+    EXPECT_TRUE(v.speakChinese);
+    EXPECT_TRUE(v.speakChineseEnabled);
+    EXPECT_TRUE(v.mute);
     EXPECT_TRUE(v.muteEnabled);
 }
 
@@ -286,11 +290,12 @@ TEST_P(InputVariants, ShowMaskOrHideTheTexts)
     EXPECT_EQ(in.showSentence, GetParam().showSentence);
     EXPECT_EQ(in.showTranslation, GetParam().showTranslation);
     EXPECT_EQ(read("TXie_Learn_Mode"), GetParam().variant);
-    // An answer shows both texts as the variant left them.
+    // A wrong answer shows both texts, the sentence whole: the masked one teaches nothing.
     screen->input().setInput(QStringLiteral("x"));
     screen->input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Cross);
     EXPECT_TRUE(in.showSentence && in.showTranslation);
-    EXPECT_EQ(in.sentence, GetParam().sentence);
+    EXPECT_EQ(in.sentence, QStringLiteral("Ciao, come stai?"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, InputVariants,

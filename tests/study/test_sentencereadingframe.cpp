@@ -105,7 +105,7 @@ void TestTextFrame01::browseShowsTheTextsAndSplitsTheGridInHalves()
     QCOMPARE(f.PositionPanel->text(), QStringLiteral("1/3"));
     QVERIFY(!f.PauseButton->isVisible());
     QVERIFY(!f.StopButton->isEnabled());
-    QVERIFY(!f.SettingsPanel->SpeakChineseBox->isEnabled());
+    QVERIFY(f.SettingsPanel->SpeakChineseBox->isEnabled());
 
     QVERIFY(f.SentenceGrid->model());
     QCOMPARE(f.SentenceGrid->model()->rowCount(), 3);
@@ -123,7 +123,7 @@ void TestTextFrame01::browseShowsTheTextsAndSplitsTheGridInHalves()
     QVERIFY(!f.PlayButton->isEnabled());
     QVERIFY(!f.SettingsPanel->isEnabled());
     f.StopButton->click();
-    QCOMPARE(f.PlayButton->text(), QStringLiteral("播放"));
+    QCOMPARE(f.PlayButton->text(), QStringLiteral("播 放"));
 
     QSignalSpy full(&f, &TTextFrame01::fullScreenRequested);
     QTest::mouseDClick(f.SentenceLabel, Qt::LeftButton);

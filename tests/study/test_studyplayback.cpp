@@ -66,7 +66,7 @@ TEST_P(Cycle, PlaysRepeatsPausesAndAdvances)
         EXPECT_TRUE(screen->view().playEnabled);
         EXPECT_FALSE(screen->view().stopEnabled);
         EXPECT_TRUE(screen->view().settingsEnabled);
-        EXPECT_EQ(screen->view().playCaption, QStringLiteral("播放"));
+        EXPECT_EQ(screen->view().playCaption, QStringLiteral("播 放"));
     }
 }
 
@@ -171,6 +171,27 @@ TEST_P(MutedCycle, KeepsTheTimingAtItsVolumeWithTheSlidersTempo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Browse, MutedCycle, ::testing::Bool());
+
+// A new learner, nothing written: the counts, the pause and "汉语发音" the page shows are
+// what the first run plays, and it is audible.
+TEST_F(Playback, OnFirstUseThePageShowsWhatPlays)
+{
+    book.addLesson(QStringLiteral("L1"), kTwoWords);
+    auto screen = open();
+    const auto &v = screen->view();
+    EXPECT_FALSE(v.mute);
+    Timeline expected;
+    qint64 at = 1;
+    const qint64 step = 500 + qint64(v.interval) * 1000;
+    for (int i = 0; i < v.foreignCount; ++i, at += step)
+        expected.append({at, "zv:a"});
+    for (int i = 0; v.speakChinese && i < v.chineseCount; ++i, at += step)
+        expected.append({at, "zh:a"});
+    expected.append({at + 1, "zv:b"});
+
+    screen->pressPlay();
+    EXPECT_EQ(run(at + 100), expected);
+}
 
 TEST_F(Playback, StopEndsTheCycleAndAPendingPauseStartsNothing)
 {

@@ -44,14 +44,14 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Browse
 
-TEST_F(WordMemorisingTest, BrowseShowsTheMeaningAloneAfterALoadAndWithItsPartOfSpeechAfterAMove)
+TEST_F(WordMemorisingTest, BrowseShowsTheMeaningWithItsPartOfSpeechFromTheFirstWordOn)
 {
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
     auto screen = open();
     const WordMemorising::View &v = screen->view();
     EXPECT_EQ(v.positionLabel, QStringLiteral("浏览记忆"));
     EXPECT_EQ(v.word, QStringLiteral("w1"));
-    EXPECT_EQ(v.meaning, QStringLiteral("词1"));
+    EXPECT_EQ(v.meaning, QStringLiteral("[n.] 词1")) << "the first word is shown as every later one";
     EXPECT_EQ(v.position, QStringLiteral("1/3"));
     EXPECT_FALSE(v.previousEnabled);
     EXPECT_TRUE(v.nextEnabled);
@@ -93,7 +93,7 @@ TEST_F(WordMemorisingTest, BrowseShowsNoTextAsNoneAndAnEmptyLessonAsNothing)
 class TestModeEntry : public WordMemorisingTest, public ::testing::WithParamInterface<int>
 {};
 
-TEST_P(TestModeEntry, LeavesOneOneOneAndChineseAndMuteOff)
+TEST_P(TestModeEntry, ShowsOneOneOneWithoutWritingAndBrowseRestoresTheLearnersChoices)
 {
     set("ZvSpeakCiShu", 3);
     set("ChiSpeakCiShu", 2);
@@ -102,24 +102,33 @@ TEST_P(TestModeEntry, LeavesOneOneOneAndChineseAndMuteOff)
     set("Mute", 1);
     auto screen = openIn(GetParam(), 4);
     const WordMemorising::View &v = screen->view();
-    EXPECT_EQ(read("ZvSpeakCiShu"), 1);
-    EXPECT_EQ(read("ChiSpeakCiShu"), 1);
-    EXPECT_EQ(read("JGTime"), 1);
-    EXPECT_EQ(read("SpeakChinese"), 0);
-    EXPECT_EQ(read("Mute"), 0);
+    EXPECT_EQ(v.foreignCount, 1);
+    EXPECT_EQ(v.chineseCount, 1);
+    EXPECT_EQ(v.interval, 1);
+    EXPECT_FALSE(v.speakChinese);
+    EXPECT_FALSE(v.mute) << "a test plays audibly";
     EXPECT_FALSE(v.countsEnabled);
     EXPECT_FALSE(v.speakChineseEnabled);
     EXPECT_FALSE(v.muteEnabled);
     EXPECT_TRUE(v.randomOrderEnabled);
     EXPECT_EQ(v.positionLabel, screen->modeCaptions().at(GetParam() - 1));
     EXPECT_FALSE(v.gridBound);
+    // What the test shows is not written over the learner's settings.
+    EXPECT_EQ(read("ZvSpeakCiShu"), 3);
+    EXPECT_EQ(read("ChiSpeakCiShu"), 2);
+    EXPECT_EQ(read("JGTime"), 5);
+    EXPECT_EQ(read("SpeakChinese"), 1);
+    EXPECT_EQ(read("Mute"), 1);
 
     enter(*screen, 1);
-    EXPECT_EQ(v.foreignCount, 1);
-    EXPECT_EQ(v.chineseCount, 1);
-    EXPECT_EQ(v.interval, 1);
+    EXPECT_EQ(v.foreignCount, 3);
+    EXPECT_EQ(v.chineseCount, 2);
+    EXPECT_EQ(v.interval, 5);
     EXPECT_TRUE(v.countsEnabled);
-    EXPECT_FALSE(v.speakChineseEnabled) << "browse does not enable it again";
+    EXPECT_TRUE(v.speakChinese);
+    EXPECT_TRUE(v.speakChineseEnabled) << "browse gives the learner's choice back";
+    EXPECT_TRUE(v.mute);
+    EXPECT_TRUE(v.muteEnabled);
     EXPECT_EQ(read("UnfinishedWZ"), 1);
 }
 
@@ -162,12 +171,21 @@ TEST_F(WordMemorisingTest, StartReadsTheSettingsWithoutWritingThemAndShowsTheLes
     EXPECT_EQ(screen->view().foreignCountCaption, QStringLiteral("意语发音次数:"));
     EXPECT_EQ(screen->view().lessonLabel, QStringLiteral("L1"));
     EXPECT_EQ(screen->view().speed, -15);
-    EXPECT_TRUE(screen->view().mute) << "\"Mute\" is on when absent";
+    EXPECT_FALSE(screen->view().mute) << "sound is on when \"Mute\" is absent";
     EXPECT_FALSE(program.settings.hasKey(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu")));
     program.clock.advance(1999);
     EXPECT_EQ(hint.count(), 0);
     program.clock.advance(1);
     EXPECT_EQ(hint.count(), 1);
+}
+
+TEST_F(WordMemorisingTest, AStoredMuteIsKept)
+{
+    set("Mute", 1);
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(2));
+    auto screen = open();
+    EXPECT_TRUE(screen->view().mute);
+    EXPECT_TRUE(screen->view().muteEnabled);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -396,6 +414,20 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
         EXPECT_EQ(screen->view().page, WordMemorising::Spelling);
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
+}
+
+TEST_F(WordMemorisingTest, SpellingStartsFromTheMeaningUnlessTheLearnerChoseOtherwise)
+{
+    auto screen = openIn(4, 2);
+    EXPECT_EQ(screen->spelling().view().variant, 2);
+    EXPECT_FALSE(screen->spelling().view().showWord) << "the word to spell is not shown";
+    EXPECT_TRUE(screen->spelling().view().showMeaning);
+
+    set("PX_Learn_Mode", 1);
+    auto chosen = open();
+    enter(*chosen, 4);
+    EXPECT_EQ(chosen->spelling().view().variant, 1) << "a stored choice is kept";
+    EXPECT_TRUE(chosen->spelling().view().showWord);
 }
 
 TEST_F(WordMemorisingTest, DisplayVariantsShowTheirLabelsAndAreRemembered)

@@ -101,7 +101,7 @@ void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
     QCOMPARE(f.objectName(), QStringLiteral("WordFrame01"));
     QCOMPARE(f.PageControl->currentIndex(), 0);
     QCOMPARE(f.WordLabel->text(), QStringLiteral("w1"));
-    QCOMPARE(f.MeaningLabel->text(), QStringLiteral("词1"));
+    QCOMPARE(f.MeaningLabel->text(), QStringLiteral("[n.] 词1"));
     QCOMPARE(f.PositionPanel->text(), QStringLiteral("1/4"));
     QCOMPARE(f.WordLabel->font().family(), Fonts::foreign(10).family());
     QCOMPARE(f.MeaningLabel->font().family(), Fonts::chinese(10).family());
@@ -140,7 +140,7 @@ void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
     QVERIFY(!f.SettingsPanel->isEnabled());
     QTest::mouseClick(f.StopButton, Qt::LeftButton);
     QVERIFY(!m_program->state.autoSpeak);
-    QCOMPARE(f.PlayButton->text(), QStringLiteral("播放"));
+    QCOMPARE(f.PlayButton->text(), QStringLiteral("播 放"));
     QVERIFY(f.SettingsPanel->isEnabled());
 }
 
@@ -173,7 +173,8 @@ void TestWordFrame01::modeButtonsSwitchPagesAndSettingsControls()
     QCOMPARE(f.PageControl->currentIndex(), 0);
     QVERIFY(f.WordGrid->model());
     QVERIFY(f.SettingsPanel->ForeignCountEdit->isEnabled());
-    QVERIFY(!f.SettingsPanel->SpeakChineseBox->isEnabled());
+    QVERIFY2(f.SettingsPanel->SpeakChineseBox->isEnabled(), "browse gives the learner's choice back");
+    QVERIFY(f.SettingsPanel->SpeakChineseBox->isChecked());
 }
 
 void TestWordFrame01::userChangesOfTheSettingsAreWrittenRenderingIsNot()
@@ -191,8 +192,9 @@ void TestWordFrame01::userChangesOfTheSettingsAreWrittenRenderingIsNot()
              4);
     f.SettingsPanel->IntervalEdit->setValue(7);
     QCOMPARE(m_program->settings.readInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 7);
-    f.SettingsPanel->MuteBox->setChecked(false);
-    QCOMPARE(m_program->settings.readBool(QStringLiteral("WordSteno"), QStringLiteral("Mute"), true), false);
+    QVERIFY2(!f.SettingsPanel->MuteBox->isChecked(), "sound is on for a new learner");
+    f.SettingsPanel->MuteBox->setChecked(true);
+    QCOMPARE(m_program->settings.readBool(QStringLiteral("WordSteno"), QStringLiteral("Mute"), false), true);
     f.SettingsPanel->SpeedTrackBar->setValue(25);
     QCOMPARE(m_program->state.tempo, 25);
     QCOMPARE(m_program->settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), 0),
@@ -293,7 +295,8 @@ void TestWordFrame01::spellingAnswersThroughTheInputBox()
     QVERIFY(!f.Spelling->ResultImage->pixmap().isNull());
     m_program->clock.advance(3500);
     QCOMPARE(f.Spelling->DoneLabel->text(), QStringLiteral("完成:1"));
-    QCOMPARE(f.Spelling->WordLabel->text(), QStringLiteral("w3"));
+    QCOMPARE(f.Spelling->MeaningLabel->text(), QStringLiteral("[n.] 词3"));
+    QVERIFY2(f.Spelling->WordLabel->text().isEmpty(), "the word to spell is not shown");
 }
 
 void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()

@@ -475,7 +475,14 @@ TEST_F(WordReviewTest, TheReviewSpeaksAudiblyAtTheSliderTempoWhateverTheMuteBox)
     set("Mute", 1);
     program.state.tempo = -20;
     auto screen = openIn(1, 2);
-    EXPECT_TRUE(screen->view().mute) << "shown as stored";
+    // The box has no effect here: it shows the sound that plays, and cannot be changed.
+    for (int page : {1, 2, 3}) {
+        enter(*screen, page);
+        EXPECT_FALSE(screen->view().mute) << page;
+        EXPECT_FALSE(screen->view().muteEnabled) << page;
+    }
+    EXPECT_EQ(read("Mute"), 1) << "the stored choice stays for the screens where it counts";
+    enter(*screen, 1);
     ASSERT_FALSE(sound.played.isEmpty());
     EXPECT_EQ(sound.played.last().volume, 100);
     EXPECT_EQ(sound.played.last().tempo, -20.0);
@@ -566,13 +573,18 @@ TEST_F(WordReviewTest, DictationVariantsHideTheWordAndAreRemembered)
     auto screen = openIn(3, 2);
     const DictationMode::View &d = screen->dictation().view();
     EXPECT_EQ(d.variant, 2);
-    EXPECT_FALSE(d.variantOneEnabled);
+    EXPECT_TRUE(d.variantOneEnabled);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, false, true));
     screen->dictation().chooseVariant(3);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, false, false));
     EXPECT_EQ(read("TXie_Learn_Mode"), 3);
     screen->dictation().chooseVariant(1);
     EXPECT_EQ(std::tuple(d.showWord, d.showPhonetic, d.showMeaning), std::tuple(false, true, true));
+    // Every variant can be chosen again after another one, also on a new entry.
+    enter(*screen, 1);
+    enter(*screen, 3);
+    EXPECT_EQ(d.variant, 1);
+    EXPECT_TRUE(d.variantOneEnabled);
 }
 
 TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)

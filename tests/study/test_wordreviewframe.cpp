@@ -146,7 +146,7 @@ void TestWordFrame02::dictationAnswersThroughTheInputBox()
     f.ModeButtons[2]->click();
     m_program->clock.advance(200);
     QCOMPARE(f.PageControl->currentIndex(), 2);
-    QVERIFY(!f.Dictation->Variants[0]->isEnabled());
+    QVERIFY(f.Dictation->Variants[0]->isEnabled());
     QCOMPARE(f.Dictation->WordLabel->text(), QString());
     QCOMPARE(f.Dictation->MeaningLabel->text(), QStringLiteral("[n.] 词1"));
 
