@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,12 +160,17 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
     MeaningLabel = label(card, Fonts::chinese(24));
     MeaningLabel->setObjectName(QStringLiteral("Meaning"));
     MeaningLabel->setWordWrap(true);
+    // A long entry ("bocca (f.; pl. le bocche)") must not widen the card and squeeze the
+    // recording panel: the texts take the width they are given.
+    for (QLabel *text : {PreviousWordLabel, WordLabel, PhoneticLabel, MeaningLabel})
+        text->setSizePolicy(QSizePolicy::Ignored, text->sizePolicy().verticalPolicy());
     area->addWidget(WordLabel, 35);
     area->addWidget(PhoneticLabel, 30);
     area->addWidget(MeaningLabel, 35);
     cardRows->addLayout(area, 1);
 
     NextWordLabel = label(card, Fonts::foreign(17), Qt::AlignRight | Qt::AlignVCenter);
+    NextWordLabel->setSizePolicy(QSizePolicy::Ignored, NextWordLabel->sizePolicy().verticalPolicy());
     NextWordLabel->setObjectName(QStringLiteral("NeighbourWord"));
     NextWordLabel->setToolTip(QStringLiteral("下一个单词（未学）"));
     cardRows->addWidget(NextWordLabel);
@@ -202,6 +208,13 @@ void FollowPage::render()
     const FollowReadingMode::View &f = m_mode.view();
     PreviousWordLabel->setText(f.previous);
     WordLabel->setText(f.word);
+    WordLabel->setToolTip(f.word);
+    // The word shrinks until it fits the card, never below a readable size.
+    QFont wordFont = Fonts::foreign(42, true);
+    const int room = WordLabel->width() - 8;
+    while (room > 0 && wordFont.pixelSize() > 18 && QFontMetrics(wordFont).horizontalAdvance(f.word) > room)
+        wordFont.setPixelSize(wordFont.pixelSize() - 2);
+    WordLabel->setFont(wordFont);
     PhoneticLabel->setText(f.phonetic);
     MeaningLabel->setText(f.meaning);
     NextWordLabel->setText(f.next);

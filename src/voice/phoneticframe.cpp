@@ -202,8 +202,11 @@ void TVoiceFrame3::showSamples()
     for (int r = 0; r < samples.size(); ++r) {
         auto *word = new QTableWidgetItem(samples[r].word);
         word->setFont(Fonts::foreign(16));
+        word->setToolTip(samples[r].word);
         auto *meaning = new QTableWidgetItem(samples[r].chinese);
         meaning->setFont(Fonts::chinese(14));
+        // The column is narrow; a long meaning is read whole in its tooltip.
+        meaning->setToolTip(samples[r].chinese);
         SampleGrid->setItem(r, 0, word);
         SampleGrid->setItem(r, 1, meaning);
     }

@@ -46,6 +46,7 @@ private slots:
     void modeButtonsSwitchPagesAndSettingsControls();
     void userChangesOfTheSettingsAreWrittenRenderingIsNot();
     void followReadingTakesTheMainWindowKeys();
+    void followReadingKeepsItsLayoutForALongWord();
     void wordByWordButtonPagesFollowTheAnswers();
     void spellingAnswersThroughTheInputBox();
     void lessonHintPointsAtTheLessonLabelAndResizingHidesIt();
@@ -237,6 +238,32 @@ void TestWordFrame01::userChangesOfTheSettingsAreWrittenRenderingIsNot()
     QCOMPARE(m_program->state.tempo, 25);
     QCOMPARE(m_program->settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), 0),
              25);
+}
+
+void TestWordFrame01::followReadingKeepsItsLayoutForALongWord()
+{
+    QList<TestWord> words = TestWordBook::numbered(3);
+    words[1].danCi = QStringLiteral("bocca (f.; pl. le bocche)");
+    m_book->addLesson(QStringLiteral("L2"), words);
+    m_program->settings.writeString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                                    QStringLiteral("L2"));
+    open();
+    TWordFrame01 &f = *m_frame;
+    QTest::mouseClick(f.ModeButtons[1], Qt::LeftButton);
+    m_program->clock.advance(200);
+    QCOMPARE(f.Follow->WordLabel->text(), QStringLiteral("w1"));
+    const QRect word = f.Follow->WordLabel->geometry();
+    const QRect recording = f.Follow->RecordButton->geometry();
+
+    QVERIFY(pressKey(f, Qt::Key_Right));
+    QApplication::processEvents();
+    const QLabel *label = f.Follow->WordLabel;
+    QCOMPARE(label->text(), QStringLiteral("bocca (f.; pl. le bocche)"));
+    QCOMPARE(label->geometry(), word);
+    QCOMPARE(f.Follow->RecordButton->geometry(), recording);
+    QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+             "the long word is drawn smaller, whole");
+    QCOMPARE(label->toolTip(), label->text());
 }
 
 void TestWordFrame01::followReadingTakesTheMainWindowKeys()
