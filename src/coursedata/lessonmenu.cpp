@@ -82,7 +82,7 @@ CurrentLesson readCurrentLesson(const IniFile &settings, const LessonKeys &keys,
 }
 
 DbStatus buildLessonTree(Databases &databases, BookKind kind, const CurrentLesson *current,
-                         QList<LessonMenuNode> *books)
+                         QList<LessonMenuNode> *books, bool withTodayReview)
 {
     const Tables t = tablesOf(kind);
     QStringList bookNames;
@@ -98,6 +98,15 @@ DbStatus buildLessonTree(Databases &databases, BookKind kind, const CurrentLesso
         if (!status.ok())
             return status;
         books->append(book);
+    }
+    if (withTodayReview && kind == BookKind::Word) {
+        const QString name = CourseCatalogue::todayReviewName();
+        const bool checked = current && current->book == name;
+        books->append({name,
+                       int(books->size()) + 1,
+                       1,
+                       checked,
+                       {{name, 1, 2, checked, {{name, 1, 3, checked && current->lesson == name, {}}}}}});
     }
     return {};
 }

@@ -1,7 +1,5 @@
 #include "lessonmenus.h"
 
-#include "coursedata/catalogue.h"
-
 #include <QCoreApplication>
 #include <QMenu>
 #include <QThread>
@@ -83,16 +81,8 @@ void LessonMenus::startBuild(BookKind kind)
     const bool todayReview = m_todayReview && kind == BookKind::Word;
     QThread *worker = QThread::create([self, databases, kind, current, todayReview] {
         QList<LessonMenuNode> books;
-        const DbStatus status = buildLessonTree(*databases, kind, current ? &*current : nullptr, &books);
-        if (todayReview) {
-            const QString name = CourseCatalogue::todayReviewName();
-            const bool checked = current && current->book == name;
-            books.append({name,
-                          int(books.size()) + 1,
-                          1,
-                          checked,
-                          {{name, 1, 2, checked, {{name, 1, 3, checked && current->lesson == name, {}}}}}});
-        }
+        const DbStatus status =
+            buildLessonTree(*databases, kind, current ? &*current : nullptr, &books, todayReview);
         if (self)
             QMetaObject::invokeMethod(
                 self,

@@ -243,9 +243,10 @@ void MiniWord::startLessonMenuBuild()
     const CurrentLesson current = m_lesson;
     QPointer<MiniWord> self(this);
     Databases *databases = &m_databases;
-    QThread *worker = QThread::create([self, databases, current] {
+    const bool todayReview = m_ctx.catalogue && m_ctx.catalogue->hasTodayReview();
+    QThread *worker = QThread::create([self, databases, current, todayReview] {
         QList<LessonMenuNode> books;
-        buildLessonTree(*databases, BookKind::Word, &current, &books);
+        buildLessonTree(*databases, BookKind::Word, &current, &books, todayReview);
         if (self)
             QMetaObject::invokeMethod(
                 self,

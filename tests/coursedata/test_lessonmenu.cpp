@@ -79,6 +79,20 @@ TEST_F(LessonMenuTest, TreeFromCatalogueWithUserBookAndCheckMarks)
     QList<LessonMenuNode> unchecked;
     ASSERT_TRUE(buildLessonTree(db, BookKind::Word, nullptr, &unchecked).ok());
     EXPECT_FALSE(unchecked[0].checked);
+
+    // "今日复习" ends the word menu when the program has it, checked when it is the lesson.
+    const CurrentLesson today{QStringLiteral("今日复习"), QStringLiteral("今日复习"),
+                              QStringLiteral("今日复习")};
+    QList<LessonMenuNode> withToday;
+    ASSERT_TRUE(buildLessonTree(db, BookKind::Word, &today, &withToday, true).ok());
+    EXPECT_EQ(names(withToday), (QStringList{QStringLiteral("1.基础词汇"), QStringLiteral("2.主题词汇"),
+                                             QStringLiteral("3.用户词库"), QStringLiteral("4.今日复习✓")}));
+    EXPECT_EQ(names(withToday[3].children[0].children), QStringList{QStringLiteral("1.今日复习✓")});
+    EXPECT_EQ(withToday[3].children[0].children[0].level, 3);
+    QList<LessonMenuNode> sentences;
+    ASSERT_TRUE(buildLessonTree(db, BookKind::Sentence, nullptr, &sentences, true).ok());
+    for (const LessonMenuNode &book : sentences)
+        EXPECT_NE(book.name, QStringLiteral("今日复习"));
 }
 
 TEST_F(LessonMenuTest, SameUnitNameInTwoBooksListsBothUnitsLessons)

@@ -1,5 +1,6 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
+#include "coursedata/librarybackups.h"
 #include "coursedata/schema.h"
 #include "review/reviewstore.h"
 #include "review/walltime.h"
@@ -262,6 +263,49 @@ TEST_F(BackupRestoreTest, ReviewLogTravelsWithTheLibrary)
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].key, key);
     EXPECT_EQ(store.card(key).reps, 1);
+}
+
+// The automatic copies (at start-up, before a restore) are copies of the library file, so they
+// carry the review log as it was when each was taken.
+TEST_F(BackupRestoreTest, AutomaticCopiesCarryTheReviewLog)
+{
+    ManualWallTime wall(1'772'000'000);
+    const auto casa = ReviewItemKey::of(QStringLiteral("Word01.dat"), QStringLiteral("casa"));
+    const auto cane = ReviewItemKey::of(QStringLiteral("Word01.dat"), QStringLiteral("cane"));
+    BackupRestore br(program.context);
+    LibraryBackups automatic = br.automaticBackups();
+    {
+        ReviewStore store(db, wall, DbName::UserData);
+        ASSERT_TRUE(store.record(casa, Fsrs::Grade::Good, ReviewMode::Recall, 2500).ok());
+    }
+    bool taken = false;
+    ASSERT_TRUE(automatic.takeDailyIfDue(&taken).ok());
+    ASSERT_TRUE(taken);
+    const QString daily = automatic.copies().first().file;
+    {
+        ReviewStore store(db, wall, DbName::UserData);
+        wall.advance(60);
+        ASSERT_TRUE(store.record(cane, Fsrs::Grade::Again, ReviewMode::Dictation, 4000).ok());
+    }
+
+    // Back to the start-up copy: one answer; the copy taken before that restore has both.
+    ASSERT_EQ(br.restore(daily), BackupRestore::Result::Done);
+    {
+        ReviewStore store(db, wall, DbName::UserData);
+        const auto log = store.log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].key, casa);
+        EXPECT_EQ(store.card(cane).state, Fsrs::State::New);
+    }
+    QString beforeRestore;
+    for (const LibraryBackups::Copy &copy : automatic.copies())
+        if (copy.occasion == LibraryBackups::Occasion::BeforeRestore)
+            beforeRestore = copy.file;
+    ASSERT_FALSE(beforeRestore.isEmpty());
+    ASSERT_EQ(br.restore(beforeRestore), BackupRestore::Result::Done);
+    ReviewStore store(db, wall, DbName::UserData);
+    EXPECT_EQ(store.log().size(), 2);
+    EXPECT_EQ(store.card(cane).reps, 1);
 }
 
 TEST(BackupRestoreNames, CollisionNamesCountUp)

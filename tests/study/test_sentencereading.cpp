@@ -1,5 +1,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
+#include "review/reviewstore.h"
+#include "review/walltime.h"
 #include "settings/inifile.h"
 #include "study/sentencereading.h"
 #include "studyfakes.h"
@@ -300,6 +302,47 @@ INSTANTIATE_TEST_SUITE_P(Variants, InputVariants,
                          ::testing::Values(VariantCase{1, QStringLiteral("Ciao, come stai?"), true, true},
                                            VariantCase{2, QStringLiteral("****, **** ****?"), true, true},
                                            VariantCase{3, QStringLiteral("Ciao, come stai?"), false, false}));
+
+// The input practice's judged answers go to the review log under the sentence book's file,
+// graded by right or wrong and the typing time for the sentence's length.
+TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
+{
+    book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
+                        QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(book.databases, DbName::UserData, Schema::Store::User).ok());
+    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
+    ReviewStore store(book.databases, wall, DbName::UserData);
+    program.context.reviews = &store;
+
+    auto screen = open(2);
+    program.clock.advance(5000);
+    screen->input().setInput(QStringLiteral("Ciao come stai"));
+    screen->input().enterAnswer(); // wrong
+    program.clock.advance(3500);
+    program.clock.advance(2000);
+    screen->input().setInput(QStringLiteral("Buongiorno!"));
+    screen->input().enterAnswer(); // right in 2 s: within 1.5 s + 0.25 s a character → easy
+    program.clock.advance(1500);
+    program.clock.advance(30000);
+    screen->input().setInput(QStringLiteral("L'ho visto 2 volte!"));
+    screen->input().enterAnswer(); // right after 30 s: slower than 6 s + 0.8 s a character → hard
+
+    const auto log = store.log();
+    ASSERT_EQ(log.size(), 3);
+    const struct
+    {
+        QString sentence;
+        Fsrs::Grade grade;
+    } expected[] = {{QStringLiteral("Ciao, come stai?"), Fsrs::Grade::Again},
+                    {QStringLiteral("Buongiorno!"), Fsrs::Grade::Easy},
+                    {QStringLiteral("L’ho visto 2 volte!"), Fsrs::Grade::Hard}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(log[i].key, ReviewItemKey::of(QStringLiteral("j_TEST.dat"), expected[i].sentence)) << i;
+        EXPECT_EQ(log[i].mode, ReviewMode::SentenceInput);
+        EXPECT_EQ(log[i].grade, expected[i].grade) << i;
+    }
+    program.context.reviews = nullptr;
+}
 
 TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongOne)
 {
