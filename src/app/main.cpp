@@ -23,6 +23,7 @@
 #include "settings/learnerfolder.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
+#include "settings/singlerun.h"
 #include "shell/aboutform.h"
 #include "shell/mainform.h"
 #include "shell/shelltext.h"
@@ -34,6 +35,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QTimer>
@@ -97,6 +99,18 @@ int main(int argc, char *argv[])
     const LearnerFolder::Outcome places = LearnerFolder::prepare();
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::chinese(14));
+
+    // A copy already running on these files (perhaps only its mini word window showing)
+    // keeps them; a second one would overwrite its settings and progress.
+    const SingleRun singleRun(LearnerFolder::path());
+    if (!singleRun.acquired()) {
+        const QString text = SingleRun::alreadyRunningText(LearnerFolder::path());
+        if (checkOnly)
+            QTextStream(stderr) << text << "\n";
+        else
+            QMessageBox::information(nullptr, Product::hintTitle(), text);
+        return 1;
+    }
 
     // What the start-up window prepares, in this order: the settings, the skin, the audio
     // services, the voice-name database, the work folder.
