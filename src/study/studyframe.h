@@ -43,6 +43,8 @@ public:
     void release() override;
     std::optional<CurrentLesson> currentLesson(BookKind kind) const override;
     void applyLesson(BookKind kind, const LessonSelection &selection) override;
+    // The learner's word libraries, under the button that asked for them.
+    void showSaveWordMenu(QPushButton *below);
 
     // Named controls, for the code that drives them (and tests).
     StudySettingsPanel *SettingsPanel = nullptr;
@@ -81,11 +83,6 @@ protected:
     QHBoxLayout *buildBrowseBar(QWidget *page, QPushButton *extra = nullptr);
 
     void showLessonMenu();
-
-public:
-    void showSaveWordMenu(QPushButton *below);
-
-protected:
     void showLessonHint();
     // The skin's rules every study screen shares, then the screen's own; %1 … %8 stand for
     // window, panel, border, accent, light, dark and pale accent, text.

@@ -69,11 +69,6 @@ QString StudyMode::totalText() const
     return kTotal + QString::number(set().total());
 }
 
-QString StudyMode::allDoneText() const
-{
-    return kDone + QString::number(set().total());
-}
-
 void StudyMode::questionShown() const
 {
     m_screen.questionShown();
@@ -92,11 +87,6 @@ bool StudyMode::lastAnswerRight() const
 void StudyMode::moveOn(bool right) const
 {
     m_screen.moveOn(right);
-}
-
-void StudyMode::finished(const QString &text, const std::function<void()> &onOk) const
-{
-    m_screen.lessonFinished(text, onOk);
 }
 
 void StudyMode::keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
@@ -132,8 +122,8 @@ bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
 {
     if (set().rowCount() >= 2)
         return false;
-    done = allDoneText();
-    finished(finishedText, onOk);
+    done = kDone + QString::number(set().total());
+    m_screen.lessonFinished(finishedText, onOk);
     return true;
 }
 

@@ -73,14 +73,11 @@ protected:
     // "完成:n" and "总共:n" of a test page.
     QString doneText() const;
     QString totalText() const;
-    QString allDoneText() const;
 
     void questionShown() const;
     void judged(bool right, bool withSound = true) const;
     bool lastAnswerRight() const;
     void moveOn(bool right) const;
-    // OK runs `onOk`, Cancel starts the mode again.
-    void finished(const QString &text, const std::function<void()> &onOk) const;
     // Leaving with words left keeps them (and `queue`) for the next visit; leaving with none
     // offers the next mode then.
     void keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
