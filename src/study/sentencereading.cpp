@@ -259,8 +259,8 @@ void SentenceInputMode::enterAnswer()
     m_view.sentence = sentence;
     m_view.showSentence = m_view.showTranslation = true;
     typedAnswerShown(right, m_nextTimer, m_view.done,
-                     QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                    "点击“取消”则重新开始逐词记忆学习。"),
+                     QStringLiteral("在输入练习中已经学习完，点击“确定”选择新的课程进行学习，"
+                                    "点击“取消”则重新开始输入练习。"),
                      [this] { hintLater(500); });
 }
 

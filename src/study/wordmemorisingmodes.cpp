@@ -404,7 +404,7 @@ void SpellingMode::enterAnswer()
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
     typedAnswerShown(right, m_nextTimer, m_view.done,
                      QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                    "点击“取消”则重新开始逐词记忆学习。"),
+                                    "点击“取消”则重新开始拼写记忆学习。"),
                      [this] { hintLater(500); });
 }
 

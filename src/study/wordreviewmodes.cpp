@@ -470,7 +470,7 @@ void DictationMode::enterAnswer()
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
     typedAnswerShown(right, m_nextTimer, m_view.done,
                      QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                    "点击“取消”则重新开始逐词记忆学习。"),
+                                    "点击“取消”则重新开始听写记忆学习。"),
                      [this] {
                          // The last word is known once the learner accepts the end: leaving the
                          // screen then stores an empty lesson instead of offering this word again.

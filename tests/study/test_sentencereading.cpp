@@ -388,8 +388,8 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
     screen->input().setInput(QStringLiteral("Ciao, come stai?"));
     screen->input().enterAnswer();
     EXPECT_EQ(boxes,
-              QStringList{QStringLiteral("提示|S1\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                         "点击“取消”则重新开始逐词记忆学习。")});
+              QStringList{QStringLiteral("提示|S1\n在输入练习中已经学习完，点击“确定”选择新的课程进行学习，"
+                                         "点击“取消”则重新开始输入练习。")});
     EXPECT_EQ(in.done, QStringLiteral("完成:3"));
     program.clock.advance(200);
     EXPECT_EQ(screen->workingSet().rowCount(), 3) << "Cancel loads the lesson again";

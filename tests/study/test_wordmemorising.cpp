@@ -404,7 +404,7 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
         screen->spelling().enterAnswer();
         EXPECT_EQ(box.texts, QStringList{QStringLiteral(
                                  "提示|L1\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                 "点击“取消”则重新开始逐词记忆学习。")});
+                                 "点击“取消”则重新开始拼写记忆学习。")});
         EXPECT_EQ(box.countersShown, QStringList{QStringLiteral("完成: 完成:1")});
         EXPECT_FALSE(screen->spelling().PX_Timer().isActive());
         program.clock.advance(500);

@@ -602,7 +602,7 @@ TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
         screen->dictation().enterAnswer();
         EXPECT_EQ(boxes,
                   QStringList{QStringLiteral("L1\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
-                                             "点击“取消”则重新开始逐词记忆学习。")});
+                                             "点击“取消”则重新开始听写记忆学习。")});
         EXPECT_EQ(screen->dictation().view().done, QStringLiteral("完成:1"));
         program.clock.advance(500);
         EXPECT_EQ(hint.count(), ok ? 1 : 0);
