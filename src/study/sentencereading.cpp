@@ -43,15 +43,7 @@ SentenceReading::~SentenceReading() = default;
 void SentenceReading::startScreen()
 {
     m_view.page = Browse;
-    const IniFile &ini = m_ctx.settings;
-    showCounts(ini.read(Keys::Sentence::ZvSpeakCiShu), ini.read(Keys::Sentence::ChiSpeakCiShu),
-               ini.read(Keys::Sentence::JGTime));
-    m_playback.setForeignLeft(ini.read(Keys::Sentence::ZvSpeakCiShu));
-    m_playback.setChineseLeft(ini.read(Keys::Sentence::ChiSpeakCiShu));
-    m_view.speakChineseEnabled = true;
-    m_view.speakChinese = ini.read(Keys::Sentence::SpeakChinese);
-    m_view.randomOrder = ini.read(Keys::Sentence::RandomOrder);
-    m_view.mute = ini.read(Keys::Sentence::Mute);
+    showStoredSettings();
     pressMode(1);
 }
 
@@ -66,21 +58,6 @@ void SentenceReading::hintDue()
     // The balloon would sit under the presenter.
     if (!m_presenterShowing)
         emit lessonHintRequested();
-}
-
-void SentenceReading::modeEntered()
-{
-    // The counts are shown as read, and the cycle plays what is shown.
-    const IniFile &ini = m_ctx.settings;
-    const int foreign = ini.read(Keys::Sentence::ZvSpeakCiShu);
-    const int chinese = ini.read(Keys::Sentence::ChiSpeakCiShu);
-    m_playback.setForeignLeft(foreign);
-    m_playback.setChineseLeft(chinese);
-    m_view.foreignCount = std::clamp(foreign, 1, 99);
-    m_view.chineseCount = std::clamp(chinese, 1, 99);
-    m_view.interval = std::clamp(ini.read(Keys::Sentence::JGTime), 1, 9);
-    m_view.countsEnabled = true;
-    m_view.randomOrderEnabled = true;
 }
 
 void SentenceReading::loadTimerFired()
@@ -123,12 +100,8 @@ void SentenceBrowseMode::clear()
 void SentenceBrowseMode::enter()
 {
     // The learner's own choices, whatever the test showed meanwhile.
-    StudyView &v = panel();
-    v.gridBound = true;
-    v.speakChinese = ctx().settings.read(Keys::Sentence::SpeakChinese);
-    v.speakChineseEnabled = true;
-    v.mute = ctx().settings.read(Keys::Sentence::Mute);
-    v.muteEnabled = true;
+    showStoredSettings();
+    panel().gridBound = true;
 }
 
 void SentenceBrowseMode::loaded()
@@ -181,12 +154,9 @@ void SentenceInputMode::clear()
 
 void SentenceInputMode::enter()
 {
-    // The test plays each sentence audibly, in Italian only: shown so, not written.
-    StudyView &v = panel();
-    v.speakChinese = false;
-    v.speakChineseEnabled = false;
-    v.mute = false;
-    v.muteEnabled = false;
+    // The counts stay the learner's; the sentence is played audibly, in Italian only.
+    showStoredSettings();
+    showTestSettings(false);
     m_view.variant = std::clamp(ctx().settings.read(Keys::Sentence::TXie_Learn_Mode), 1, 3);
 }
 

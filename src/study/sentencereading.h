@@ -131,7 +131,6 @@ private:
 
     StudyView &panel() override { return m_view; }
     void startScreen() override;
-    void modeEntered() override;
     void loadTimerFired() override;
     void afterScroll() override;
     void focusBrowse() override;

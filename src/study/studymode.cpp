@@ -127,6 +127,16 @@ bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
     return true;
 }
 
+void StudyMode::showStoredSettings() const
+{
+    m_screen.showStoredSettings();
+}
+
+void StudyMode::showTestSettings(bool oneEach) const
+{
+    m_screen.showTestSettings(oneEach);
+}
+
 void StudyMode::openMode(int button) const
 {
     m_screen.pressMode(button);

@@ -91,6 +91,8 @@ protected:
     void moveOnWith(Timer &timer) const;
     void typedAnswerShown(bool right, Timer &timer, QString &done, const QString &finishedText,
                           const std::function<void()> &onOk) const;
+    void showStoredSettings() const;
+    void showTestSettings(bool oneEach) const;
     void openMode(int button) const;
     // The browse page: "1/20", the bar after a load, and after a move (speaking after `ms`).
     QString positionText() const;

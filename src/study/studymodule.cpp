@@ -257,11 +257,31 @@ void StudyModule::setMute(bool on)
     emit changed();
 }
 
-void StudyModule::showCounts(int foreign, int chinese, int interval)
+void StudyModule::showStoredSettings()
 {
-    setForeignCount(foreign);
-    setChineseCount(chinese);
-    setInterval(interval);
+    const IniFile &ini = m_ctx.settings;
+    const StudyKeys &k = m_spec.keys;
+    StudyView &v = panel();
+    v.foreignCount = std::clamp(ini.read(k.foreignCount), 1, 99);
+    v.chineseCount = std::clamp(ini.read(k.chineseCount), 1, 99);
+    v.interval = std::clamp(ini.read(k.interval), 1, 9);
+    m_playback.setForeignLeft(v.foreignCount);
+    m_playback.setChineseLeft(v.chineseCount);
+    v.countsEnabled = v.speakChineseEnabled = v.randomOrderEnabled = v.muteEnabled = true;
+    v.speakChinese = ini.read(k.speakChinese);
+    v.randomOrder = ini.read(k.randomOrder);
+    v.mute = ini.read(k.mute);
+}
+
+void StudyModule::showTestSettings(bool oneEach)
+{
+    StudyView &v = panel();
+    if (oneEach) {
+        v.foreignCount = v.chineseCount = v.interval = 1;
+        v.countsEnabled = false;
+    }
+    v.speakChinese = v.speakChineseEnabled = false;
+    v.mute = v.muteEnabled = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -195,8 +195,12 @@ protected:
     QString positionText() const;
     // The seed of the random draws (study order, quiz options).
     quint64 randomSeed() const;
-    // The counts of the panel set by the screen rather than the learner.
-    void showCounts(int foreign, int chinese, int interval);
+    // The panel shows the learner's stored choices, every control open, and the hands-free
+    // cycle plays what it shows.
+    void showStoredSettings();
+    // A test plays each record once, in Italian, audibly: the panel shows so (with the counts
+    // at 1 and closed when `oneEach`) without writing over the stored choices.
+    void showTestSettings(bool oneEach);
 
     // The browse page: navigation, hands-free playback, grid moves and clicks.
     void browseNavigation(bool &previous, bool &next) const;

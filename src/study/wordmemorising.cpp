@@ -3,7 +3,6 @@
 #include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
-#include "settings/inifile.h"
 
 namespace {
 
@@ -44,16 +43,7 @@ void WordMemorising::startScreen()
 {
     if (m_recording)
         m_recording->Fill();
-    const IniFile &ini = m_ctx.settings;
-    const int foreign = ini.read(Keys::WordSteno::ZvSpeakCiShu);
-    const int chinese = ini.read(Keys::WordSteno::ChiSpeakCiShu);
-    m_playback.setForeignLeft(foreign);
-    m_playback.setChineseLeft(chinese);
-    showCounts(foreign, chinese, ini.read(Keys::WordSteno::JGTime));
-    m_view.speakChineseEnabled = true;
-    m_view.speakChinese = ini.read(Keys::WordSteno::SpeakChinese);
-    m_view.randomOrder = ini.read(Keys::WordSteno::RandomOrder);
-    m_view.mute = ini.read(Keys::WordSteno::Mute);
+    showStoredSettings();
     openFirstMode(QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"));
 }
 
@@ -100,19 +90,8 @@ bool WordMemorising::mainWindowKey(Key key)
 
 void WordMemorising::modeEntered()
 {
-    if (m_view.page == Browse)
-        return;
-    // The test modes play each word once, in Italian, audibly: shown so, never written over
-    // the learner's browse settings.
-    m_view.foreignCount = 1;
-    m_view.chineseCount = 1;
-    m_view.interval = 1;
-    m_view.countsEnabled = false;
-    m_view.speakChinese = false;
-    m_view.speakChineseEnabled = false;
-    m_view.randomOrderEnabled = true;
-    m_view.mute = false;
-    m_view.muteEnabled = false;
+    if (m_view.page != Browse)
+        showTestSettings(true);
 }
 
 void WordMemorising::loadTimerFired()

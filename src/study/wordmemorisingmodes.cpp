@@ -38,21 +38,9 @@ void WordBrowseMode::clear()
 void WordBrowseMode::enter()
 {
     // The learner's own choices, whatever a test mode showed meanwhile.
-    const IniFile &ini = ctx().settings;
-    const int foreign = ini.read(Keys::WordSteno::ZvSpeakCiShu);
-    const int chinese = ini.read(Keys::WordSteno::ChiSpeakCiShu);
-    playback().setForeignLeft(foreign);
-    playback().setChineseLeft(chinese);
-    m_memorising.showCounts(foreign, chinese, ini.read(Keys::WordSteno::JGTime));
-    StudyView &v = panel();
-    v.countsEnabled = true;
-    v.speakChinese = ini.read(Keys::WordSteno::SpeakChinese);
-    v.speakChineseEnabled = true;
-    v.randomOrderEnabled = true;
-    v.mute = ini.read(Keys::WordSteno::Mute);
-    v.muteEnabled = true;
-    v.gridBound = true;
-    v.positionLabel = caption();
+    showStoredSettings();
+    panel().gridBound = true;
+    panel().positionLabel = caption();
     ctx().settings.write(Keys::WordSteno::UnfinishedWZ, 1);
 }
 

@@ -3,9 +3,7 @@
 #include "base/appcontext.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
-#include "settings/inifile.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -44,17 +42,9 @@ WordReview::~WordReview() = default;
 
 void WordReview::startScreen()
 {
-    // Shown, not used: the review speaks each word once.
-    const IniFile &ini = m_ctx.settings;
-    m_view.foreignCount = std::clamp(ini.read(Keys::WordReview::ZvSpeakCiShu), 1, 99);
-    m_view.chineseCount = std::clamp(ini.read(Keys::WordReview::ChiSpeakCiShu), 1, 99);
-    m_view.interval = std::clamp(ini.read(Keys::WordReview::JGTime), 1, 9);
-    m_view.speakChinese = false;
-    m_view.speakChineseEnabled = false;
-    m_view.randomOrder = ini.read(Keys::WordReview::RandomOrder);
-    // Every page speaks its words whatever "Mute" holds: the box shows sound on, greyed.
-    m_view.mute = false;
-    m_view.muteEnabled = false;
+    // The counts are shown, not used: the review speaks each word once, whatever "Mute" holds.
+    showStoredSettings();
+    showTestSettings(false);
     openFirstMode(QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"));
 }
 
