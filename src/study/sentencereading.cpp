@@ -85,47 +85,27 @@ void SentenceReading::focusBrowse()
 // Browse
 
 SentenceBrowseMode::SentenceBrowseMode(SentenceReading &screen)
-    : StudyMode(screen, QStringLiteral("浏览句子"))
+    : BrowseMode(screen, QStringLiteral("浏览句子"), nullptr, screen.m_view.sentence,
+                 screen.m_view.translation)
     , m_reading(screen)
 {
 }
 
-void SentenceBrowseMode::clear()
+QString SentenceBrowseMode::foreignText(const WordRecord &record) const
 {
-    m_reading.m_view.sentence.clear();
-    m_reading.m_view.translation.clear();
-    panel().position.clear();
+    return record.danCi.value_or(QString());
 }
 
-void SentenceBrowseMode::enter()
+QString SentenceBrowseMode::chineseText(const WordRecord &record) const
 {
-    // The learner's own choices, whatever the test showed meanwhile.
-    showStoredSettings();
-    panel().gridBound = true;
+    return record.ciYi.value_or(QString());
 }
 
-void SentenceBrowseMode::loaded()
+int SentenceBrowseMode::speakDelayMs()
 {
-    SentenceReading::View &v = m_reading.m_view;
-    const WordRecord *record = set().current();
-    v.sentence = record ? record->danCi.value_or(QString()) : QString();
-    v.translation = record ? record->ciYi.value_or(QString()) : QString();
-    v.position = record ? positionText() : QString();
-    browseLoaded();
-}
-
-void SentenceBrowseMode::scrolled()
-{
-    if (busy())
-        return;
-    SentenceReading::View &v = m_reading.m_view;
-    const WordRecord *record = set().current();
-    v.sentence = record->danCi.value_or(QString());
-    v.translation = record->ciYi.value_or(QString());
     if (!playback().autoPlaying())
         m_reading.m_speakDelay = 500;
-    browseScrolled(m_reading.m_speakDelay);
-    changed();
+    return m_reading.m_speakDelay;
 }
 
 void SentenceBrowseMode::leave()

@@ -5,19 +5,18 @@
 class SentenceReading;
 
 // "浏览句子": the sentences one after another, by hand or hands-free.
-class SentenceBrowseMode : public StudyMode
+class SentenceBrowseMode : public BrowseMode
 {
 public:
     explicit SentenceBrowseMode(SentenceReading &screen);
 
-    void clear() override;
-    void enter() override;
-    void loaded() override;
-    void scrolled() override;
     void leave() override;
-    bool autoPlays() const override { return true; }
 
 private:
+    QString foreignText(const WordRecord &record) const override;
+    QString chineseText(const WordRecord &record) const override;
+    int speakDelayMs() override;
+
     SentenceReading &m_reading;
 };
 
@@ -114,13 +113,6 @@ public:
     bool presenterShowing() const { return m_presenterShowing; }
 
     void release() override;
-
-    // Browse; the presenter presses these too.
-    void pressPlay() { pressBrowsePlay(true); }
-    void pressStop() override { pressBrowseStop(); }
-    void pressPrevious() { pressBrowseStep(false); }
-    void pressNext() { pressBrowseStep(true); }
-    void pressFullScreen() { emit fullScreenRequested(); }
 
 signals:
     void focusRequested(SentenceReading::Focus focus);

@@ -176,3 +176,48 @@ void StudyMode::speakNow() const
 {
     m_screen.speakNow();
 }
+
+// ---------------------------------------------------------------------------------------
+// Browse
+
+BrowseMode::BrowseMode(StudyModule &screen, QString caption, const IntKey *learned, QString &foreign,
+                       QString &chinese)
+    : StudyMode(screen, std::move(caption), learned)
+    , m_foreign(foreign)
+    , m_chinese(chinese)
+{
+}
+
+void BrowseMode::clear()
+{
+    m_foreign.clear();
+    m_chinese.clear();
+    panel().position.clear();
+}
+
+void BrowseMode::enter()
+{
+    // The learner's own choices, whatever a test mode showed meanwhile.
+    showStoredSettings();
+    panel().gridBound = true;
+}
+
+void BrowseMode::loaded()
+{
+    const WordRecord *record = set().current();
+    m_foreign = record ? foreignText(*record) : QString();
+    m_chinese = record ? chineseText(*record) : QString();
+    panel().position = positionText();
+    browseLoaded();
+}
+
+void BrowseMode::scrolled()
+{
+    if (busy())
+        return;
+    const WordRecord *record = set().current();
+    m_foreign = foreignText(*record);
+    m_chinese = chineseText(*record);
+    browseScrolled(speakDelayMs());
+    changed();
+}

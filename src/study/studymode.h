@@ -11,6 +11,7 @@
 
 struct AppContext;
 struct StudyView;
+struct WordRecord;
 class LessonWorkingSet;
 class StudyModule;
 class StudyPlayback;
@@ -112,4 +113,30 @@ private:
     QString m_caption;
     const IntKey *m_learned;
     int m_number = 0;
+};
+
+// The browse mode of a screen with a browse page: the records one after another, by hand or
+// hands-free, each shown as its foreign text and its Chinese (`foreign`, `chinese` of the
+// screen's view), with the learner's own settings in the panel.
+class BrowseMode : public StudyMode
+{
+public:
+    BrowseMode(StudyModule &screen, QString caption, const IntKey *learned, QString &foreign,
+               QString &chinese);
+
+    void clear() override;
+    void enter() override;
+    void loaded() override;
+    void scrolled() override;
+    bool autoPlays() const override { return true; }
+
+protected:
+    virtual QString foreignText(const WordRecord &record) const = 0;
+    virtual QString chineseText(const WordRecord &record) const = 0;
+    // How long after a move the record is spoken.
+    virtual int speakDelayMs() { return 500; }
+
+private:
+    QString &m_foreign;
+    QString &m_chinese;
 };

@@ -368,13 +368,13 @@ void StudyModule::browseScrolled(int speakDelayMs)
     }
 }
 
-void StudyModule::pressBrowsePlay(bool cutPlayingSound)
+void StudyModule::pressPlay()
 {
     if (!browsing() || m_set.isEmpty() || m_playback.autoPlaying())
         return;
     // A sound still playing is cut off here; the end this brings must not count as the end
     // of the new cycle's first sound.
-    if (cutPlayingSound && m_ctx.soundPlay && m_ctx.soundPlay->GetState(kStudyPlayer) == SoundPlay::Playing)
+    if (m_ctx.soundPlay && m_ctx.soundPlay->GetState(kStudyPlayer) == SoundPlay::Playing)
         m_playback.stopAutoPlay();
     StudyView &v = panel();
     v.playEnabled = false;
@@ -388,7 +388,7 @@ void StudyModule::pressBrowsePlay(bool cutPlayingSound)
     emit changed();
 }
 
-void StudyModule::pressBrowseStop()
+void StudyModule::pressStop()
 {
     StudyView &v = panel();
     v.playCaption = QStringLiteral("播 放"); // the caption it had before the run
@@ -401,7 +401,7 @@ void StudyModule::pressBrowseStop()
     emit changed();
 }
 
-void StudyModule::pressBrowseStep(bool forward)
+void StudyModule::pressStep(bool forward)
 {
     if (!browsing() || m_playback.autoPlaying())
         return;

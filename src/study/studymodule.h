@@ -155,6 +155,13 @@ public:
                 return *found;
         Q_UNREACHABLE();
     }
+    // The browse page's bar, on the screens that have one; the full-screen presenter presses
+    // these too.
+    void pressPlay();
+    void pressStop() override;
+    void pressPrevious() { pressStep(false); }
+    void pressNext() { pressStep(true); }
+    void pressFullScreen() { emit fullScreenRequested(); }
     // The browse grid's current row moved, or a row was clicked (1-based).
     void gridMoved(int row);
     void gridClicked(int row);
@@ -205,9 +212,7 @@ protected:
     // The browse page: navigation, hands-free playback, grid moves and clicks.
     void browseNavigation(bool &previous, bool &next) const;
     bool browsing() const { return showingAutoPlayPage(); }
-    void pressBrowsePlay(bool cutPlayingSound);
-    void pressBrowseStop();
-    void pressBrowseStep(bool forward);
+    void pressStep(bool forward);
     void browseLoaded();
     void browseScrolled(int speakDelayMs);
     virtual void focusBrowse() = 0;

@@ -59,13 +59,6 @@ public:
     // Keys of the main window; true when taken.
     bool mainWindowKey(Key key);
 
-    // Browse.
-    void pressPlay() { pressBrowsePlay(false); }
-    void pressStop() override { pressBrowseStop(); }
-    void pressPrevious() { pressBrowseStep(false); }
-    void pressNext() { pressBrowseStep(true); }
-    void pressFullScreen() { emit fullScreenRequested(); }
-
 signals:
     void focusRequested(WordMemorising::Focus focus);
 

@@ -23,47 +23,27 @@ constexpr int kCountdownTickMs = 100;
 // Browse
 
 WordBrowseMode::WordBrowseMode(WordMemorising &screen)
-    : StudyMode(screen, QStringLiteral("浏览记忆"), &Keys::WordSteno::Learn_1)
-    , m_memorising(screen)
+    : BrowseMode(screen, QStringLiteral("浏览记忆"), &Keys::WordSteno::Learn_1, screen.m_view.word,
+                 screen.m_view.meaning)
 {
-}
-
-void WordBrowseMode::clear()
-{
-    m_memorising.m_view.word.clear();
-    m_memorising.m_view.meaning.clear();
-    panel().position.clear();
 }
 
 void WordBrowseMode::enter()
 {
-    // The learner's own choices, whatever a test mode showed meanwhile.
-    showStoredSettings();
-    panel().gridBound = true;
+    BrowseMode::enter();
     panel().positionLabel = caption();
     ctx().settings.write(Keys::WordSteno::UnfinishedWZ, 1);
 }
 
-void WordBrowseMode::loaded()
+QString WordBrowseMode::foreignText(const WordRecord &record) const
 {
-    WordMemorising::View &v = m_memorising.m_view;
-    const WordRecord *record = set().current();
-    v.word = record ? record->danCi.value_or(kNoText) : QString();
-    // Shown as every later word is: with its part of speech.
-    v.meaning = record ? meaningText(*record) : QString();
-    v.position = positionText();
-    browseLoaded();
+    return record.danCi.value_or(kNoText);
 }
 
-void WordBrowseMode::scrolled()
+QString WordBrowseMode::chineseText(const WordRecord &record) const
 {
-    if (busy())
-        return;
-    const WordRecord *record = set().current();
-    m_memorising.m_view.word = record->danCi.value_or(kNoText);
-    m_memorising.m_view.meaning = meaningText(*record);
-    browseScrolled(500);
-    changed();
+    // With its part of speech, from the first word on.
+    return meaningText(record);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,19 +10,16 @@
 class WordMemorising;
 
 // "浏览记忆": the words one after another, by hand or hands-free.
-class WordBrowseMode : public StudyMode
+class WordBrowseMode : public BrowseMode
 {
 public:
     explicit WordBrowseMode(WordMemorising &screen);
 
-    void clear() override;
     void enter() override;
-    void loaded() override;
-    void scrolled() override;
-    bool autoPlays() const override { return true; }
 
 private:
-    WordMemorising &m_memorising;
+    QString foreignText(const WordRecord &record) const override;
+    QString chineseText(const WordRecord &record) const override;
 };
 
 // "跟读记忆": hear a word, say it after the speaker, record and compare; words can be marked.

@@ -4,7 +4,6 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 
-
 namespace {
 
 // Word review never plays hands-free; the scheme only lends it PlayRecordSound and
