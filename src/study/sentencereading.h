@@ -25,7 +25,7 @@ private:
 class SentenceInputMode : public StudyMode
 {
 public:
-    struct View
+    struct View : TestCounters
     {
         int variant = 1;
         QString sentence;
@@ -34,8 +34,6 @@ public:
         bool showTranslation = true;
         QString input;
         Result result = NoResult;
-        QString done = QStringLiteral("完成:");
-        QString total = QStringLiteral("总共:");
     };
 
     explicit SentenceInputMode(SentenceReading &screen);

@@ -3,13 +3,6 @@
 #include "base/appcontext.h"
 #include "studymodule.h"
 
-namespace {
-
-const QString kDone = QStringLiteral("完成:");
-const QString kTotal = QStringLiteral("总共:");
-
-} // namespace
-
 StudyMode::StudyMode(StudyModule &screen, QString caption, const IntKey *learned)
     : m_screen(screen)
     , m_caption(std::move(caption))
@@ -61,12 +54,22 @@ void StudyMode::changed() const
 
 QString StudyMode::doneText() const
 {
-    return kDone + QString::number(set().total() - set().rowCount());
+    return doneText(set().total() - set().rowCount());
 }
 
 QString StudyMode::totalText() const
 {
-    return kTotal + QString::number(set().total());
+    return totalText(set().total());
+}
+
+QString StudyMode::doneText(qsizetype n)
+{
+    return TestCounters().done + QString::number(n);
+}
+
+QString StudyMode::totalText(qsizetype n)
+{
+    return TestCounters().total + QString::number(n);
 }
 
 void StudyMode::questionShown() const
@@ -122,7 +125,7 @@ bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
 {
     if (set().rowCount() >= 2)
         return false;
-    done = kDone + QString::number(set().total());
+    done = doneText(set().total());
     m_screen.lessonFinished(finishedText, onOk);
     return true;
 }

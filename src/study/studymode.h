@@ -17,6 +17,13 @@ class StudyModule;
 class StudyPlayback;
 class UnfinishedStore;
 
+// "完成:n" and "总共:n" of a test page.
+struct TestCounters
+{
+    QString done = QStringLiteral("完成:");
+    QString total = QStringLiteral("总共:");
+};
+
 // One mode of a study screen: opened by its own button, shown on its own page. The screen
 // (StudyModule) holds what its modes share: the working set, the playback, the study settings
 // panel, the load timer and the unfinished-word store. A mode says what happens when it is
@@ -71,9 +78,11 @@ protected:
     bool requeueing() const;
     bool isOpen() const;
     void changed() const;
-    // "完成:n" and "总共:n" of a test page.
+    // "完成:n" and "总共:n" of a test page: of the working set, or of `n`.
     QString doneText() const;
     QString totalText() const;
+    static QString doneText(qsizetype n);
+    static QString totalText(qsizetype n);
 
     void questionShown() const;
     void judged(bool right, bool withSound = true) const;

@@ -68,7 +68,7 @@ private:
 
 // Word, phonetic and meaning of a test page, with the display variant: 1 "单词认知" shows the
 // word, 2 "词义认知" the phonetic and the meaning, 3 "听力认知" nothing.
-struct TestLabels
+struct TestLabels : TestCounters
 {
     int variant = 1;
     QString word;
@@ -77,8 +77,6 @@ struct TestLabels
     bool showWord = true;
     bool showPhonetic = false;
     bool showMeaning = false;
-    QString done = QStringLiteral("完成:");
-    QString total = QStringLiteral("总共:");
 };
 
 // The word-by-word and spelling pages: a word of the set at a time, in a display variant.

@@ -14,8 +14,6 @@ namespace {
 const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
 const QString kJudgePrompt = QStringLiteral(" 听到的与所想的是否正确吗？");
 const QString kReadAloudPrompt = QStringLiteral("  请大声朗读三遍，并认真记忆！");
-const QString kDone = QStringLiteral("完成:");
-const QString kTotal = QStringLiteral("总共:");
 
 constexpr int kSpeakMs = 200;
 
@@ -208,8 +206,7 @@ void ChooseMode::clear()
     m_view.variant = ChooseMeaning;
     clearQuestion();
     resetCounters();
-    m_view.done = kDone;
-    m_view.total = kTotal;
+    static_cast<TestCounters &>(m_view) = TestCounters();
 }
 
 void ChooseMode::setQueue(QList<int> rows)
@@ -225,8 +222,8 @@ void ChooseMode::loaded()
     resetCounters();
     // The pool is what a quiz runs over: the whole lesson, or the rows a resumed quiz still
     // had to ask.
-    m_view.done = kDone + QString::number(m_pool.size() - m_queue.size());
-    m_view.total = kTotal + QString::number(m_pool.size());
+    m_view.done = doneText(m_pool.size() - m_queue.size());
+    m_view.total = totalText(m_pool.size());
     m_askTimer.start(1);
 }
 
@@ -311,7 +308,7 @@ void ChooseMode::chooseOption(int index)
         m_queue.append(m_queue.takeFirst());
     }
     judged(right);
-    m_view.done = kDone + QString::number(m_pool.size() - m_queue.size());
+    m_view.done = doneText(m_pool.size() - m_queue.size());
 
     if (m_queue.isEmpty()) {
         m_view.results = {};

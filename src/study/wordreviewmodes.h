@@ -19,15 +19,13 @@ public:
         Judge = 1,     // "正 确", "错 误"
         OnlyNext = 2,  // "下一个"
     };
-    struct View
+    struct View : TestCounters
     {
         QString word;
         QString phonetic;
         QString meaning;
         QString prompt;
         ButtonPage buttons = NoButtons;
-        QString done = QStringLiteral("完成:");
-        QString total = QStringLiteral("总共:");
     };
 
     explicit RecallMode(WordReview &screen);
@@ -67,7 +65,7 @@ public:
         ChooseMeaning = 0, // "选择词意": the prompt is the word, the options meanings
         ChooseWord = 1,    // "选择单词": the prompt is the meaning, the options words
     };
-    struct View
+    struct View : TestCounters
     {
         Variant variant = ChooseMeaning;
         bool showPrompt = true; // "提示内容"
@@ -77,8 +75,6 @@ public:
         // A letter without an option (a lesson of fewer than four words) cannot be chosen.
         std::array<bool, 4> optionEnabled{true, true, true, true};
         std::array<Result, 4> results{};
-        QString done = QStringLiteral("完成:");
-        QString total = QStringLiteral("总共:");
         QString correct = QStringLiteral("0");
         QString wrong = QStringLiteral("0");
     };
@@ -145,7 +141,7 @@ private:
 class DictationMode : public StudyMode
 {
 public:
-    struct View
+    struct View : TestCounters
     {
         int variant = 1;
         bool variantOneEnabled = false;
@@ -157,8 +153,6 @@ public:
         bool showMeaning = false;
         QString input;
         Result result = NoResult;
-        QString done = QStringLiteral("完成:");
-        QString total = QStringLiteral("总共:");
     };
 
     explicit DictationMode(WordReview &screen);
