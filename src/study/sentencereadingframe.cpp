@@ -49,14 +49,7 @@ TTextFrame01::TTextFrame01(ModuleContext &context, QWidget *parent)
     StudyPage *browse = buildBrowsePage();
     Input = new SentenceInputPage(m_logic->input(), this);
     buildFrame({browse, Input}, true);
-    SentenceReading *m = m_logic;
-
-    connect(StopButton, &QPushButton::clicked, m, &SentenceReading::pressStop);
-    connect(PriorButton, &QPushButton::clicked, m, &SentenceReading::pressPrevious);
-    connect(NextButton, &QPushButton::clicked, m, &SentenceReading::pressNext);
-    connect(PlayButton, &QPushButton::clicked, m, &SentenceReading::pressPlay);
-    connect(FullScreenButton, &QPushButton::clicked, m, &SentenceReading::pressFullScreen);
-    connect(m, &SentenceReading::focusRequested, this, &TTextFrame01::focus);
+    connect(m_logic, &SentenceReading::focusRequested, this, &TTextFrame01::focus);
 
     applySkin();
     render();
@@ -74,10 +67,7 @@ StudyPage *TTextFrame01::buildBrowsePage()
 
     QFrame *card = textCard(page, SentenceLabel, TranslationLabel);
     TextPanel = card;
-    for (QWidget *w : std::initializer_list<QWidget *>{SentenceLabel, TranslationLabel, card}) {
-        w->setToolTip(QStringLiteral("双击全屏模式"));
-        w->installEventFilter(this);
-    }
+    opensFullScreen({SentenceLabel, TranslationLabel, card});
     card->setMinimumHeight(170);
     column->addWidget(card, 0);
 
@@ -99,16 +89,6 @@ QFrame#TextCard { border: 1px solid %3; border-radius: 8px;
 QLabel#BigSentence { color: %6; }
 QLabel#Translation { color: %8; }
 )"));
-}
-
-bool TTextFrame01::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == SentenceLabel || watched == TranslationLabel || watched == TextPanel) &&
-        event->type() == QEvent::MouseButtonDblClick) {
-        m_logic->pressFullScreen();
-        return true;
-    }
-    return StudyFrame::eventFilter(watched, event);
 }
 
 void TTextFrame01::focus(SentenceReading::Focus focus)

@@ -57,9 +57,6 @@ public:
 
     SentenceInputPage *Input = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     StudyPage *buildBrowsePage();
     void renderScreen() override;

@@ -169,6 +169,10 @@ bool StudyFrame::eventFilter(QObject *watched, QEvent *event)
     // The viewport narrows when the vertical scroll bar comes.
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         layoutGridColumns();
+    if (event->type() == QEvent::MouseButtonDblClick && m_fullScreenTexts.contains(watched)) {
+        m_module->pressFullScreen();
+        return true;
+    }
     return ModuleFrame::eventFilter(watched, event);
 }
 
@@ -285,7 +289,22 @@ QHBoxLayout *StudyFrame::buildBrowseBar(QWidget *page, QPushButton *extra)
     PositionPanel->setMinimumWidth(80);
     PositionPanel->setFixedHeight(30);
     bar->addWidget(PositionPanel);
+    StudyModule *m = m_module;
+    connect(StopButton, &QPushButton::clicked, m, &StudyModule::pressStop);
+    connect(PriorButton, &QPushButton::clicked, m, &StudyModule::pressPrevious);
+    connect(NextButton, &QPushButton::clicked, m, &StudyModule::pressNext);
+    connect(PlayButton, &QPushButton::clicked, m, &StudyModule::pressPlay);
+    connect(FullScreenButton, &QPushButton::clicked, m, &StudyModule::pressFullScreen);
     return bar;
+}
+
+void StudyFrame::opensFullScreen(const QList<QWidget *> &texts)
+{
+    for (QWidget *w : texts) {
+        w->setToolTip(QStringLiteral("双击全屏模式"));
+        w->installEventFilter(this);
+    }
+    m_fullScreenTexts += texts;
 }
 
 void StudyFrame::renderBrowse()

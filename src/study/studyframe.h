@@ -79,8 +79,11 @@ protected:
     void render();
     // The screen's own part of render().
     virtual void renderScreen() {}
-    // The browse page's bar: "暂 停" … "播 放", then `extra` when given, "全屏" and the position.
+    // The browse page's bar: "暂 停" … "播 放", then `extra` when given, "全屏" and the position;
+    // its buttons press the module's.
     QHBoxLayout *buildBrowseBar(QWidget *page, QPushButton *extra = nullptr);
+    // A double-click on these opens the full-screen presenter.
+    void opensFullScreen(const QList<QWidget *> &texts);
 
     void showLessonMenu();
     void showLessonHint();
@@ -105,4 +108,5 @@ private:
     BookKind m_book;
     QTableView *m_grid = nullptr;
     bool m_gridBound = false;
+    QList<QWidget *> m_fullScreenTexts;
 };

@@ -58,15 +58,8 @@ TWordFrame01::TWordFrame01(ModuleContext &context, QWidget *parent)
     WordByWord = new WordByWordPage(m_logic->wordByWord(), this);
     Spelling = new SpellingPage(m_logic->spelling(), this);
     buildFrame({browse, Follow, WordByWord, Spelling}, true);
-    WordMemorising *m = m_logic;
-
-    connect(StopButton, &QPushButton::clicked, m, &WordMemorising::pressStop);
-    connect(PriorButton, &QPushButton::clicked, m, &WordMemorising::pressPrevious);
-    connect(NextButton, &QPushButton::clicked, m, &WordMemorising::pressNext);
-    connect(PlayButton, &QPushButton::clicked, m, &WordMemorising::pressPlay);
     connect(SaveWordButton, &QPushButton::clicked, this, [this] { showSaveWordMenu(SaveWordButton); });
-    connect(FullScreenButton, &QPushButton::clicked, m, &WordMemorising::pressFullScreen);
-    connect(m, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
+    connect(m_logic, &WordMemorising::focusRequested, this, &TWordFrame01::focus);
 
     applySkin();
     render();
@@ -92,10 +85,7 @@ StudyPage *TWordFrame01::buildBrowsePage()
     MeaningLabel = label(card, Fonts::chinese(26));
     MeaningLabel->setObjectName(QStringLiteral("Meaning"));
     MeaningLabel->setWordWrap(true);
-    for (QLabel *l : {WordLabel, MeaningLabel}) {
-        l->setToolTip(QStringLiteral("双击全屏模式"));
-        l->installEventFilter(this);
-    }
+    opensFullScreen({WordLabel, MeaningLabel});
     rows->addWidget(WordLabel, 3);
     rows->addWidget(MeaningLabel, 2);
     card->setMinimumHeight(150);
@@ -443,15 +433,6 @@ bool TWordFrame01::mainWindowKey(QKeyEvent *event)
     default:
         return false;
     }
-}
-
-bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == WordLabel || watched == MeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
-        m_logic->pressFullScreen();
-        return true;
-    }
-    return StudyFrame::eventFilter(watched, event);
 }
 
 void TWordFrame01::focus(WordMemorising::Focus focus)

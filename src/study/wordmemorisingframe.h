@@ -132,9 +132,6 @@ public:
     WordByWordPage *WordByWord = nullptr;
     SpellingPage *Spelling = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     StudyPage *buildBrowsePage();
     void renderScreen() override;

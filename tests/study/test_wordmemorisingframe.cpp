@@ -142,6 +142,14 @@ void TestWordFrame01::browseShowsTheWordInItsFontsWithTheGridOnTheCurrentRow()
     QVERIFY(!m_program->state.autoSpeak);
     QCOMPARE(f.PlayButton->text(), QStringLiteral("播 放"));
     QVERIFY(f.SettingsPanel->isEnabled());
+
+    // The word, its meaning and "全屏" open the presenter; the grid does not.
+    QSignalSpy full(&f, &TWordFrame01::fullScreenRequested);
+    QTest::mouseDClick(f.WordLabel, Qt::LeftButton);
+    QTest::mouseDClick(f.MeaningLabel, Qt::LeftButton);
+    QTest::mouseDClick(f.WordGrid->viewport(), Qt::LeftButton);
+    f.FullScreenButton->click();
+    QCOMPARE(full.count(), 3);
 }
 
 void TestWordFrame01::gridColumnsFillTheGridWithoutScrollingSideways_data()
