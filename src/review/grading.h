@@ -19,7 +19,8 @@ enum class ReviewMode
 struct StudyAnswer
 {
     bool correct = false;
-    // Right only after a hint, a second try, or a correction shown to the learner.
+    // Right only after a hint, a second try, or a correction shown to the learner, or with
+    // the answer itself on show (spelling a word that is displayed).
     bool helped = false;
     int answerMs = 0;     // from the question being shown to the answer
     int answerLength = 0; // characters the learner had to type (typing modes)
@@ -28,7 +29,7 @@ struct StudyAnswer
 // The grade a judged answer gives the memory model.
 //
 //   wrong, "不记得", gave up                           → again
-//   right only after help (hint, second try)           → hard
+//   right only after help (hint, second try, on show)  → hard
 //   right, but slow                                    → hard
 //   right at an ordinary pace                          → good
 //   right at once                                      → easy

@@ -53,6 +53,9 @@ public:
 
     Timer &TXie_Timer() { return m_nextTimer; }
 
+    // "对照练习" shows the sentence being typed.
+    bool answerOnScreen() const override { return m_view.variant == 1; }
+
 private:
     void fill();
     void ask();

@@ -79,7 +79,7 @@ void StudyMode::questionShown() const
 
 void StudyMode::judged(bool right, bool withSound) const
 {
-    m_screen.answerJudged(m_number, right, withSound);
+    m_screen.answerJudged(m_number, right, withSound, answerOnScreen());
 }
 
 bool StudyMode::lastAnswerRight() const

@@ -68,6 +68,9 @@ public:
     virtual void stop() {}
     // This mode plays hands-free from the working set.
     virtual bool autoPlays() const { return false; }
+    // The page shows the answer while the learner gives it (the word to spell on show): such
+    // an answer is copied, and the review log counts it as hard at best.
+    virtual bool answerOnScreen() const { return false; }
 
 protected:
     AppContext &ctx() const;

@@ -434,12 +434,12 @@ void StudyModule::gridClicked(int row)
 // ---------------------------------------------------------------------------------------
 // Test modes
 
-void StudyModule::answerJudged(int mode, bool right, bool withSound)
+void StudyModule::answerJudged(int mode, bool right, bool withSound, bool helped)
 {
     m_lastAnswerRight = right;
     if (withSound && m_ctx.soundPlay && m_ctx.settings.read(m_spec.keys.answerSound))
         EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    if (!m_answerHook && !m_ctx.reviews)
+    if (!m_ctx.reviews)
         return;
     const WordRecord *record = m_set.current();
     QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
@@ -452,11 +452,9 @@ void StudyModule::answerJudged(int mode, bool right, bool withSound)
                               book,
                               record ? meaningText(*record) : QString(),
                               right,
+                              helped,
                               clockNowMs() - m_questionShownMs};
-    if (m_answerHook)
-        m_answerHook(answer);
-    if (m_ctx.reviews)
-        recordJudgedAnswer(*m_ctx.reviews, answer);
+    recordJudgedAnswer(*m_ctx.reviews, answer);
 }
 
 void StudyModule::moveOn(bool right)

@@ -95,6 +95,8 @@ struct JudgedAnswer
     QString book; // the file of the book it comes from
     QString meaning;
     bool right = false;
+    // Given with the answer itself on the screen: copied rather than recalled.
+    bool helped = false;
     qint64 answerMs = 0;
 };
 
@@ -110,8 +112,6 @@ class StudyModule : public QObject, protected StudyScreen
     Q_OBJECT
 
 public:
-    using AnswerHook = std::function<void(const JudgedAnswer &)>;
-
     ~StudyModule() override;
 
     const StudyView &studyView() const { return const_cast<StudyModule *>(this)->panel(); }
@@ -124,9 +124,6 @@ public:
 
     Timer &Timer1() { return m_loadTimer; }
     Timer &Timer_Hint() { return m_hintTimer; }
-
-    // Told of every judged answer of a test mode.
-    void setAnswerHook(AnswerHook hook) { m_answerHook = std::move(hook); }
 
     // Host.
     void start();
@@ -221,7 +218,7 @@ protected:
     // A record was put in front of the learner: answer times count from here.
     void questionShown() { m_questionShownMs = clockNowMs(); }
     // A test mode judged an answer; plays the effect sound when `withSound`.
-    void answerJudged(int mode, bool right, bool withSound = true);
+    void answerJudged(int mode, bool right, bool withSound, bool helped);
     // Moves on after a judged answer: a right one leaves the set, a wrong one goes to its end.
     void moveOn(bool right);
     // Leaving a test mode with words left: they are kept for the next visit (with word
@@ -263,6 +260,5 @@ private:
     qint64 clockNowMs() const;
 
     std::vector<std::unique_ptr<StudyMode>> m_modes;
-    AnswerHook m_answerHook;
     qint64 m_questionShownMs = 0;
 };

@@ -178,6 +178,9 @@ public:
 
     Timer &PX_Timer() { return m_nextTimer; }
 
+    // "单词认知" shows the word being spelled.
+    bool answerOnScreen() const override { return m_view.variant == 1; }
+
 private:
     TestLabels &labels() override { return m_view; }
     void focusInput();

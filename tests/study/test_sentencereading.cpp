@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, InputVariants,
                                            VariantCase{3, QStringLiteral("Ciao, come stai?"), false, false}));
 
 // The input practice's judged answers go to the review log under the sentence book's file,
-// graded by right or wrong and the typing time for the sentence's length.
+// graded by right or wrong and the typing time for the sentence's length ("听写练习": nothing
+// of the sentence on show).
 TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
 {
     book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
@@ -314,6 +315,7 @@ TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
     ReviewStore store(book.databases, wall, DbName::UserData);
     program.context.reviews = &store;
 
+    set("TXie_Learn_Mode", 3);
     auto screen = open(2);
     program.clock.advance(5000);
     screen->input().setInput(QStringLiteral("Ciao come stai"));
@@ -340,6 +342,32 @@ TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
         EXPECT_EQ(log[i].key, ReviewItemKey::of(QStringLiteral("j_TEST.dat"), expected[i].sentence)) << i;
         EXPECT_EQ(log[i].mode, ReviewMode::SentenceInput);
         EXPECT_EQ(log[i].grade, expected[i].grade) << i;
+    }
+    program.context.reviews = nullptr;
+}
+
+// "对照练习" shows the sentence while it is typed: a right answer there is copied, and counts
+// as hard however quick; the masked and the hidden sentence are recalled.
+TEST_F(SentenceReadingTest, ASentenceTypedWhileItIsOnShowCountsAsHard)
+{
+    book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
+                        QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(book.databases, DbName::UserData, Schema::Store::User).ok());
+    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
+    ReviewStore store(book.databases, wall, DbName::UserData);
+    program.context.reviews = &store;
+
+    const std::pair<int, Fsrs::Grade> cases[] = {
+        {1, Fsrs::Grade::Hard}, {2, Fsrs::Grade::Easy}, {3, Fsrs::Grade::Easy}};
+    auto screen = open(2);
+    for (const auto &[variant, grade] : cases) {
+        screen->input().chooseVariant(variant);
+        program.clock.advance(1000);
+        screen->input().setInput(screen->workingSet().current()->danCi.value());
+        screen->input().enterAnswer();
+        ASSERT_FALSE(store.log().isEmpty());
+        EXPECT_EQ(store.log().last().grade, grade) << "variant " << variant;
+        program.clock.advance(1500); // the right sentence leaves; the next one is asked
     }
     program.context.reviews = nullptr;
 }

@@ -103,6 +103,26 @@ TEST_F(StudyAnswersTest, WordByWordAndSpellingAreLoggedAndComeDueOnTheModelsDays
     }
 }
 
+// "单词认知" shows the word being spelled: a right answer there is copied, and counts as hard
+// however quick; spelled from the meaning or the sound alone it is recalled.
+TEST_F(StudyAnswersTest, AWordSpelledWhileItIsOnShowCountsAsHard)
+{
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+    auto screen = open();
+    enter(*screen, 4);
+    const std::pair<int, Fsrs::Grade> cases[] = {
+        {1, Fsrs::Grade::Hard}, {2, Fsrs::Grade::Easy}, {3, Fsrs::Grade::Easy}};
+    for (const auto &[variant, grade] : cases) {
+        screen->spelling().chooseVariant(variant);
+        program.clock.advance(1000);
+        screen->spelling().setInput(screen->workingSet().current()->danCi.value());
+        screen->spelling().enterAnswer();
+        ASSERT_FALSE(store->log().isEmpty());
+        EXPECT_EQ(store->log().last().grade, grade) << "variant " << variant;
+        program.clock.advance(1500); // the right word leaves; the next one is asked
+    }
+}
+
 // Words studied today in word by word and spelling come due on the days the model gives;
 // "今日复习" on each of those days asks exactly the words due, in word review, keys every answer
 // to the word's own book, and moves each word on as the model says, over simulated weeks.
