@@ -10,11 +10,13 @@
 #include "voice/mp3makerparams.h"
 #include "voice/outdirpath.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,80 @@ TEST(Mp3MakerFiles, OpeningTheFolderWithoutAFileManagerSaysWhereItIs)
         if (c.boxes)
             EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(folder)));
         EXPECT_EQ(clipboard, c.copied ? QDir::toNativeSeparators(folder) : QString());
+    }
+}
+
+// The desktop side of "打开文件夹", with stand-ins for xdg-utils first (and alone) on the path: a
+// machine without them, one where no file manager is registered for folders, and one where
+// one is. Where nothing would show, the learner gets the box with the folder's path.
+TEST(Mp3MakerFiles, TheDesktopOpensTheFolderOnlyWhereAFileManagerIsRegistered)
+{
+    struct Case
+    {
+        const char *name;
+        const char *mimeAnswer; // nullptr: no xdg-mime
+        bool hasOpener;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no xdg-utils", nullptr, false, false},
+        {"nothing registered", "", true, false},
+        {"registered", "org.gnome.Nautilus.desktop", true, true},
+        {"xdg-mime alone", "org.gnome.Nautilus.desktop", false, false},
+        {"xdg-open alone", nullptr, true, true},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir bin;
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/Zorvani意大利语MP3 一");
+        const QString log = parent.path() + QStringLiteral("/opened.txt");
+        auto script = [&](const QString &name, const QString &body) {
+            QFile file(bin.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        };
+        if (c.mimeAnswer)
+            script(QStringLiteral("xdg-mime"),
+                   QStringLiteral("[ \"$*\" = \"query default inode/directory\" ] || exit 1\necho '%1'")
+                       .arg(QString::fromUtf8(c.mimeAnswer)));
+        if (c.hasOpener)
+            script(QStringLiteral("xdg-open"),
+                   QStringLiteral("printf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'").arg(log));
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/bin");
+
+        RecordingMessenger messenger;
+        messenger.answer = true;
+        QString clipboard;
+        bool opened = false;
+        OutputFolder::open(
+            folder,
+            [&](const QString &f) {
+                opened = OutputFolder::openWithDesktop(f);
+                return opened;
+            },
+            messenger, [&](const QString &path) { clipboard = path; });
+        qputenv("PATH", savedPath);
+
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened) {
+            EXPECT_TRUE(messenger.shown.empty());
+            // xdg-open runs on its own; give it a moment to leave its note.
+            QDeadlineTimer deadline(10000);
+            while (!QFileInfo::exists(log) && !deadline.hasExpired())
+                QThread::msleep(10);
+            QFile note(log);
+            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(note.readAll()), folder);
+        } else {
+            ASSERT_EQ(messenger.shown.size(), 1);
+            EXPECT_TRUE(messenger.shown[0].text.contains(folder));
+            EXPECT_EQ(clipboard, folder);
+            EXPECT_FALSE(QFileInfo::exists(log)) << "xdg-open is not started to show nothing";
+        }
     }
 }
 
