@@ -1,0 +1,147 @@
+#include "focusorder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace FocusOrder {
+
+namespace {
+
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled();
+}
+
+// Reading order by cuts: split at the first gap across the whole width (a line of its own,
+// read first), else at the first gap across the whole height (a column, read first), and
+// read each part the same way. A tall control beside a stack of short ones ends its row of
+// columns instead of cutting into it.
+void readCuts(QList<QWidget *> items, QList<QWidget *> &out)
+{
+    constexpr int slack = 2; // frames that touch or overlap by a pixel still leave a gap
+    if (items.size() <= 1) {
+        out += items;
+        return;
+    }
+    for (const bool across : {true, false}) {
+        auto start = [across](QWidget *w) { return across ? w->geometry().top() : w->geometry().left(); };
+        auto end = [across](QWidget *w) { return across ? w->geometry().bottom() : w->geometry().right(); };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](QWidget *a, QWidget *b) { return start(a) < start(b); });
+        int reach = end(items.constFirst());
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            if (start(items[i]) > reach - slack) {
+                readCuts(items.mid(0, i), out);
+                readCuts(items.mid(i), out);
+                return;
+            }
+            reach = std::max(reach, end(items[i]));
+        }
+    }
+    // Overlapping all over: top to bottom, then left to right.
+    std::stable_sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    out += items;
+}
+
+QList<QWidget *> sortedChildren(QWidget *root)
+{
+    QList<QWidget *> kids;
+    for (QObject *o : root->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && !w->isWindow() && w->isVisible())
+            kids.append(w);
+    }
+    QList<QWidget *> ordered;
+    readCuts(kids, ordered);
+    return ordered;
+}
+
+// Of a group of radio buttons only the chosen one is a stop (arrows move within the group),
+// as everywhere else on the desktop.
+bool passedOver(QWidget *w)
+{
+    auto *radio = qobject_cast<QRadioButton *>(w);
+    if (!radio || !radio->autoExclusive() || radio->isChecked())
+        return false;
+    for (QRadioButton *other : w->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (other->isChecked() && other->autoExclusive())
+            return true;
+    return false;
+}
+
+void collect(QWidget *root, QList<QWidget *> &out)
+{
+    for (QWidget *w : sortedChildren(root)) {
+        // What lies inside a control (a spin box's line) is the control's; a panel that hands
+        // its focus on (a button box to its first button) is read for what it holds.
+        if (takesTab(w) && !w->focusProxy()) {
+            if (!passedOver(w))
+                out.append(w);
+        } else {
+            collect(w, out);
+        }
+    }
+}
+
+} // namespace
+
+QList<QWidget *> controls(QWidget *root)
+{
+    QList<QWidget *> out;
+    if (root)
+        collect(root, out);
+    return out;
+}
+
+QWidget *next(QWidget *window, QWidget *current, bool forward)
+{
+    const QList<QWidget *> list = controls(window);
+    if (list.isEmpty())
+        return nullptr;
+    // The control that holds the focus, or holds the part of it that has it.
+    qsizetype at = -1;
+    for (QWidget *w = current; w && at < 0 && w != window; w = w->parentWidget())
+        at = list.indexOf(w);
+    if (at < 0)
+        return forward ? list.constFirst() : list.constLast();
+    const qsizetype n = list.size();
+    return list.at((at + (forward ? 1 : n - 1)) % n);
+}
+
+TabKeys::TabKeys(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool TabKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || watched != focus)
+        return false;
+    QWidget *window = focus->window();
+    // Popups (an open combo box list, a menu) keep their own keys.
+    if (window->windowType() == Qt::Popup)
+        return false;
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    if (QWidget *to = next(window, focus, forward)) {
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+} // namespace FocusOrder
