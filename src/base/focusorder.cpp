@@ -63,17 +63,23 @@ QList<QWidget *> sortedChildren(QWidget *root)
     return ordered;
 }
 
-// Of a group of radio buttons only the chosen one is a stop (arrows move within the group),
-// as everywhere else on the desktop.
-bool passedOver(QWidget *w)
+// A group of radio buttons is one stop, at the chosen button (arrows move within the group),
+// as everywhere else on the desktop. Qt itself moves the Tab focus policy to whichever button
+// of the group had the focus last, so the policy of the group as a whole counts.
+bool radioStop(QRadioButton *radio)
 {
-    auto *radio = qobject_cast<QRadioButton *>(w);
-    if (!radio || !radio->autoExclusive() || radio->isChecked())
+    QList<QRadioButton *> group;
+    for (QRadioButton *r : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (r->autoExclusive() && r->isVisible() && r->isEnabled())
+            group.append(r);
+    const bool groupTakesTab = std::any_of(group.cbegin(), group.cend(),
+                                           [](QRadioButton *r) { return r->focusPolicy() & Qt::TabFocus; });
+    if (!groupTakesTab)
         return false;
-    for (QRadioButton *other : w->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
-        if (other->isChecked() && other->autoExclusive())
-            return true;
-    return false;
+    for (QRadioButton *r : group)
+        if (r->isChecked())
+            return r == radio;
+    return group.constFirst() == radio;
 }
 
 void collect(QWidget *root, QList<QWidget *> &out)
@@ -81,9 +87,11 @@ void collect(QWidget *root, QList<QWidget *> &out)
     for (QWidget *w : sortedChildren(root)) {
         // What lies inside a control (a spin box's line) is the control's; a panel that hands
         // its focus on (a button box to its first button) is read for what it holds.
-        if (takesTab(w) && !w->focusProxy()) {
-            if (!passedOver(w))
+        if (auto *radio = qobject_cast<QRadioButton *>(w); radio && radio->autoExclusive()) {
+            if (radioStop(radio))
                 out.append(w);
+        } else if (takesTab(w) && !w->focusProxy()) {
+            out.append(w);
         } else {
             collect(w, out);
         }

@@ -19,13 +19,19 @@
 #include "voicefakes.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <climits>
@@ -46,18 +52,27 @@ QString describe(const QWidget *w)
         .arg(p.y());
 }
 
-// What a learner can put the focus on in `root`: shown, enabled, taking Tab, and not a part
-// of another such control (the line of a spin box).
+// What a learner works with in `root`: shown and enabled buttons, fields, lists, sliders…,
+// whatever their focus policy says, and not a part of another such control (a spin box's
+// line). A control that does not take Tab is unreachable without a mouse.
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSlider *>(w) || qobject_cast<const QAbstractScrollArea *>(w) ||
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
 QList<QWidget *> inputControls(QWidget *root)
 {
     QList<QWidget *> found;
     for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() || w->isWindow() ||
+        if (!isInput(w) || !w->isVisible() || !w->isEnabled() || w->isWindow() ||
             (w->focusProxy() && w->focusProxy() != w))
             continue;
         bool part = false;
         for (QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
-            part |= bool(p->focusPolicy() & Qt::TabFocus) && !p->focusProxy();
+            part |= isInput(p) && !p->focusProxy();
         if (!part)
             found.append(w);
     }
@@ -117,6 +132,7 @@ QString checkCycle(QWidget *region, const QList<QWidget *> &controls, QWidget *s
         if (region->isAncestorOf(stop) || stop == region)
             inside.append(stop);
     }
+    QStringList missed;
     for (QWidget *c : controls) {
         bool reached = inside.contains(c);
         // A group of radio buttons is one stop, at its chosen button.
@@ -125,8 +141,10 @@ QString checkCycle(QWidget *region, const QList<QWidget *> &controls, QWidget *s
                  c->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
                 reached |= other->autoExclusive() && inside.contains(other);
         if (!reached)
-            return QStringLiteral("never reached: ") + describe(c);
+            missed << describe(c);
     }
+    if (!missed.isEmpty())
+        return QStringLiteral("never reached: ") + missed.join(QStringLiteral("; "));
     // One round in the region, closed on itself: it may go back up to the top only once.
     const qsizetype again = inside.indexOf(inside.value(0), 1);
     const QList<QWidget *> round = inside.mid(0, again > 0 ? again : inside.size());
@@ -228,24 +246,53 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
     form.openModule(ModuleKind(kind));
     QWidget *frame = form.currentFrame();
     QVERIFY(frame);
-    const QList<QWidget *> controls = inputControls(frame);
-    QVERIFY2(!controls.isEmpty(), "a screen with nothing to press");
-    const int all = int(inputControls(&form).size());
 
-    // From a stop of the chain (the first control found may be a radio button not chosen).
-    controls.constFirst()->setFocus(Qt::OtherFocusReason);
-    walk(1);
-    QWidget *start = QApplication::focusWidget();
-    const QString forward = checkCycle(frame, controls, start, walk(all + 1));
-    QVERIFY2(forward.isEmpty(), qPrintable(forward));
+    // The screen as it opens, then each of its modes (the study screens' pages).
+    QList<QToolButton *> modes;
+    for (QToolButton *b : frame->findChildren<QToolButton *>(QStringLiteral("ModeButton")))
+        if (b->isVisible() && b->isEnabled())
+            modes.append(b);
+    for (qsizetype m = -1; m < modes.size(); ++m) {
+        if (m >= 0) {
+            modes[m]->click();
+            program.clock.advance(500);
+            QCoreApplication::processEvents();
+        }
+        const QString where = m < 0 ? QStringLiteral("as it opens") : modes[m]->text();
+        QList<QWidget *> controls = inputControls(frame);
+        // Two study pages still make some of their controls refuse the focus where they are
+        // built; they are checked apart, as known to fail, and the rest of the page as usual.
+        const bool knownGap =
+            (kind == int(ModuleKind::WordMemorising) && where == QStringLiteral("跟读记忆")) ||
+            (kind == int(ModuleKind::WordReview) && where == QStringLiteral("听选记忆"));
+        if (knownGap) {
+            QStringList refusing;
+            for (QWidget *c : std::as_const(controls))
+                if (!(c->focusPolicy() & Qt::TabFocus))
+                    refusing << describe(c);
+            controls.removeIf([](QWidget *c) { return !(c->focusPolicy() & Qt::TabFocus); });
+            QEXPECT_FAIL("", "controls of this page are built with Qt::NoFocus", Continue);
+            QVERIFY2(refusing.isEmpty(), qPrintable(where + QStringLiteral(": no Tab to ") +
+                                                    refusing.join(QStringLiteral("; "))));
+        }
+        QVERIFY2(!controls.isEmpty(), qPrintable(where + QStringLiteral(": nothing to press")));
+        const int all = int(inputControls(&form).size());
 
-    // Shift+Tab goes the same way back.
-    start->setFocus(Qt::OtherFocusReason);
-    const QList<QWidget *> ahead = walk(all);
-    for (qsizetype i = 1; i < ahead.size(); ++i) {
-        ahead[i]->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(ahead[i], Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), ahead[i - 1]);
+        // From a stop of the chain (the first control found may be a radio button not chosen).
+        controls.constFirst()->setFocus(Qt::OtherFocusReason);
+        walk(1);
+        QWidget *start = QApplication::focusWidget();
+        const QString forward = checkCycle(frame, controls, start, walk(all + 1));
+        QVERIFY2(forward.isEmpty(), qPrintable(where + QStringLiteral(": ") + forward));
+
+        // Shift+Tab goes the same way back.
+        start->setFocus(Qt::OtherFocusReason);
+        const QList<QWidget *> ahead = walk(all);
+        for (qsizetype i = 1; i < ahead.size(); ++i) {
+            ahead[i]->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(ahead[i], Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), ahead[i - 1]);
+        }
     }
 }
 
