@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -55,7 +56,7 @@ QList<QWidget *> sortedChildren(QWidget *root)
     QList<QWidget *> kids;
     for (QObject *o : root->children()) {
         auto *w = qobject_cast<QWidget *>(o);
-        if (w && !w->isWindow() && w->isVisible())
+        if (w && !w->isWindow() && w->isVisible() && w->objectName() != QLatin1String("FocusRing"))
             kids.append(w);
     }
     QList<QWidget *> ordered;
@@ -123,15 +124,89 @@ QWidget *next(QWidget *window, QWidget *current, bool forward)
     return list.at((at + (forward ? 1 : n - 1)) % n);
 }
 
+namespace {
+
+// A dashed frame around the control Tab landed on, above its neighbours, blind to the mouse.
+class FocusRing : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(QStringLiteral("FocusRing"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2, Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+constexpr int kRingMargin = 3;
+
+} // namespace
+
 TabKeys::TabKeys(QObject *parent)
     : QObject(parent)
 {
 }
 
+TabKeys::~TabKeys()
+{
+    delete m_ring;
+}
+
+QWidget *TabKeys::ringed() const
+{
+    return m_ring && m_ring->isVisible() ? m_target.data() : nullptr;
+}
+
+void TabKeys::ring(QWidget *target)
+{
+    if (m_target && m_target != target)
+        m_target->removeEventFilter(this);
+    m_target = target;
+    if (!target || !target->parentWidget()) {
+        if (m_ring)
+            m_ring->hide();
+        return;
+    }
+    if (!m_ring || m_ring->parentWidget() != target->parentWidget()) {
+        delete m_ring;
+        m_ring = new FocusRing(target->parentWidget());
+    }
+    target->installEventFilter(this);
+    m_ring->setGeometry(target->geometry().adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin));
+    m_ring->raise();
+    m_ring->show();
+}
+
 bool TabKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == m_target)
+            ring(m_target);
         return false;
+    case QEvent::Hide:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+        if (m_ring && (watched == m_target || event->type() == QEvent::MouseButtonPress))
+            ring(nullptr);
+        return false;
+    case QEvent::KeyPress:
+        break;
+    default:
+        return false;
+    }
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
         return false;
@@ -147,6 +222,7 @@ bool TabKeys::eventFilter(QObject *watched, QEvent *event)
     const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
     if (QWidget *to = next(window, focus, forward)) {
         to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        ring(to);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -19,14 +20,25 @@ QList<QWidget *> controls(QWidget *root);
 QWidget *next(QWidget *window, QWidget *current, bool forward);
 
 // Installed on the application: every window's Tab and Shift+Tab follow the reading order,
-// and no control keeps Tab for itself (grids and text boxes would be dead ends).
+// and no control keeps Tab for itself (grids and text boxes would be dead ends). The control
+// Tab lands on gets a ring drawn around it, whatever its screen's style sheet draws, until
+// the focus moves on or the mouse is used.
 class TabKeys : public QObject
 {
 public:
     explicit TabKeys(QObject *parent = nullptr);
+    ~TabKeys() override;
+
+    // The control the ring is around (null when none shows).
+    QWidget *ringed() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ring(QWidget *target);
+    QPointer<QWidget> m_ring;
+    QPointer<QWidget> m_target;
 };
 
 } // namespace FocusOrder

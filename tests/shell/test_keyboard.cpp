@@ -284,6 +284,12 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
         QWidget *start = QApplication::focusWidget();
         const QString forward = checkCycle(frame, controls, start, walk(all + 1));
         QVERIFY2(forward.isEmpty(), qPrintable(where + QStringLiteral(": ") + forward));
+        // Where Tab landed shows, whatever the screen's style sheet draws.
+        QWidget *focus = QApplication::focusWidget();
+        const QWidget *ring = focus->parentWidget()->findChild<QWidget *>(QStringLiteral("FocusRing"),
+                                                                          Qt::FindDirectChildrenOnly);
+        QVERIFY2(ring && ring->isVisible() && ring->geometry().contains(focus->geometry()),
+                 qPrintable(where + QStringLiteral(": no ring around ") + describe(focus)));
 
         // Shift+Tab goes the same way back.
         start->setFocus(Qt::OtherFocusReason);
