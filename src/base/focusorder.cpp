@@ -153,6 +153,43 @@ constexpr int kRingMargin = 3;
 
 } // namespace
 
+namespace {
+
+class PressKeys : public QObject
+{
+public:
+    PressKeys(QWidget *label, std::function<void()> press)
+        : QObject(label)
+        , m_press(std::move(press))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool press =
+            key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!press || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        m_press();
+        return true;
+    }
+
+private:
+    std::function<void()> m_press;
+};
+
+} // namespace
+
+void makePressable(QWidget *label, std::function<void()> press)
+{
+    label->setFocusPolicy(Qt::TabFocus);
+    label->installEventFilter(new PressKeys(label, std::move(press)));
+}
+
 TabKeys::TabKeys(QObject *parent)
     : QObject(parent)
 {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 // Tab and Shift+Tab in reading order: top to bottom, left to right, a panel or a column of
@@ -18,6 +20,10 @@ QList<QWidget *> controls(QWidget *root);
 // Where Tab (or Shift+Tab) from `current` goes within `window`: the next control in reading
 // order, from the last back to the first. Null when the window has no control.
 QWidget *next(QWidget *window, QWidget *current, bool forward);
+
+// Lets a clickable label (the lesson name that opens the lesson menu) be reached by Tab and
+// pressed with Space or Enter, doing what its click does.
+void makePressable(QWidget *label, std::function<void()> press);
 
 // Installed on the application: every window's Tab and Shift+Tab follow the reading order,
 // and no control keeps Tab for itself (grids and text boxes would be dead ends). The control
