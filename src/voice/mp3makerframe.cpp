@@ -370,7 +370,7 @@ void TVoiceOutFrame::showRun()
     sGauge1->setFormat(QStringLiteral("%v / ") + QString::number(m_maker.itemCount()));
     if (m_maker.gauge() < sGauge1->minimum())
         sGauge1->reset();
-    TimeLabel->setText(m_maker.elapsedText());
+    TimeLabel->setText(m_maker.lengthText());
     MadeLabel->setText(m_maker.madeText());
     MadeLabel->setVisible(!m_maker.madeText().isEmpty());
 }

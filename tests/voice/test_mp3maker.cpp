@@ -274,7 +274,8 @@ protected:
 };
 
 // The clips of one item, in order, for each setting; every clip is followed by a
-// one-second gap and the file starts with one second of silence.
+// one-second gap, the file starts with one second of silence and, as the lyrics are on,
+// ends with the silent tail the closing credits show in.
 TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
 {
     struct Case
@@ -316,8 +317,8 @@ TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
             EXPECT_NEAR(segments[size_t(i)].lengthMs(), length, 30) << "clip " << i;
             at += length + 1000;
         }
-        EXPECT_EQ(maker->outputPosition(), at);
-        EXPECT_NEAR(decode(outFile()).durationMs(), at, 50);
+        EXPECT_EQ(maker->outputPosition(), at + Lrc::creditsMs());
+        EXPECT_NEAR(decode(outFile()).durationMs(), at + Lrc::creditsMs(), 50);
         EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile())) << "the hand-over file is gone";
     }
 }
@@ -347,13 +348,46 @@ TEST_F(Mp3MakerTest, LyricsHaveOneLinePerForeignClipStampedBeforeItsStep)
         Lrc::timedLine(1000 + item + 3400, t("perché")),
         Lrc::timedLine(1000 + 2 * item, t("città")),
         Lrc::timedLine(1000 + 2 * item + 3400, t("città")),
-        Lrc::timedLine(1000 + 3 * item + 1000, t("Zorvani意大利语")),
-        Lrc::timedLine(1000 + 3 * item + 2000, Lrc::makerName()),
-        Lrc::timedLine(1000 + 3 * item + 3000, Lrc::webAddress()),
+        // The credits, a second apart, in the silent tail after the last gap.
+        Lrc::timedLine(1000 + 3 * item, t("Zorvani意大利语")),
+        Lrc::timedLine(1000 + 3 * item + 1000, Lrc::makerName()),
+        Lrc::timedLine(1000 + 3 * item + 2000, Lrc::webAddress()),
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(expected[9], t("[00:11]perché"));
-    EXPECT_EQ(maker->outputPosition(), 1000 + 3 * item);
+    EXPECT_EQ(maker->outputPosition(), 1000 + 3 * item + Lrc::creditsMs());
+    // A player reaches every line: the last stamp lies before the end of the sound.
+    const qint64 length = decode(outFile()).durationMs();
+    EXPECT_NEAR(length, 1000 + 3 * item + Lrc::creditsMs(), 50);
+    const QString last = lines.constLast();
+    const qint64 lastMs = (last.mid(1, 2).toInt() * 60 + last.mid(4, 2).toInt()) * 1000;
+    EXPECT_LT(lastMs + 1000, length) << qPrintable(last) << " shows for a whole second";
+}
+
+// The clock under "开 始" follows the file as it grows and keeps its length after the run,
+// rather than the seconds the run took (a fraction of one).
+TEST_F(Mp3MakerTest, TheClockShowsTheLengthOfTheFileMade)
+{
+    program().settings.write(VO::JGTime, 4);
+    auto maker = loaded();
+    EXPECT_EQ(maker->lengthText(), t("00:00:00"));
+    maker->startStopClicked();
+    const qint64 from = program().clock.nowMs();
+    while (maker->isRunning() && maker->gauge() < 2)
+        program().clock.advance(1);
+    program().clock.advance(Mp3Maker::kLengthTickMs);
+    const qint64 sofar = maker->outputPosition() / 1000;
+    EXPECT_GE(sofar, 10);
+    EXPECT_EQ(maker->lengthText(), t("00:00:%1").arg(sofar, 2, 10, QLatin1Char('0')));
+    runToEnd(*maker);
+    EXPECT_LT(program().clock.nowMs() - from, 1000) << "the whole run took less than a second";
+
+
+    const qint64 length = decode(outFile()).durationMs();
+    EXPECT_NEAR(length, 1000 + 3 * (400 + 4000 + 600 + 4000) + 3000, 50);
+    EXPECT_EQ(maker->lengthText(), t("00:00:31"));
+    program().clock.advance(60000);
+    EXPECT_EQ(maker->lengthText(), t("00:00:31")) << "kept after the run";
 }
 
 TEST_F(Mp3MakerTest, AnsiLyricsAreReadableInTheChineseCodePage)
@@ -388,7 +422,7 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     maker->startStopClicked(); // "停 止"
     EXPECT_FALSE(maker->isRunning());
     EXPECT_FALSE(program().state.autoSpeak);
-    const qint64 stoppedAt = maker->outputPosition();
+    const qint64 stoppedAt = maker->outputPosition() - Lrc::creditsMs(); // before the credits' tail
     const qint64 whole = 1000 + 3 * (400 + 1000 + 600 + 1000);
     EXPECT_GT(stoppedAt, 1000);
     EXPECT_LT(stoppedAt, whole);
@@ -398,7 +432,7 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     EXPECT_EQ(QFileInfo(outFile()).size(), size) << "nothing is appended after the stop";
 
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), stoppedAt, 50);
+    EXPECT_NEAR(pcm.durationMs(), stoppedAt + Lrc::creditsMs(), 50);
     const std::vector<Segment> segments = soundSegments(pcm);
     ASSERT_FALSE(segments.empty());
     EXPECT_TRUE(segmentKinds(segments).startsWith(QStringLiteral("FCF")));
@@ -423,12 +457,12 @@ TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
     maker->leave();
     EXPECT_FALSE(maker->isRunning());
     EXPECT_FALSE(program().state.autoSpeak);
-    const qint64 position = maker->outputPosition();
+    const qint64 position = maker->outputPosition() - Lrc::creditsMs(); // before the credits' tail
     maker.reset(); // the frame is freed; its timers must not fire into it
     program().clock.advance(60000);
 
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), position, 50);
+    EXPECT_NEAR(pcm.durationMs(), position + Lrc::creditsMs(), 50);
     const QStringList lines = lyricLines(lrcFile());
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(position));
@@ -447,7 +481,7 @@ TEST_F(Mp3MakerTest, ReadyClipsGoInAtOnceAndAMissingOneWaitsTheConversionDelay)
         maker->startStopClicked();
         runToEnd(*maker);
         EXPECT_LT(program().clock.nowMs() - from, 100) << "a ready clip waited for the delay";
-        EXPECT_EQ(maker->outputPosition(), 1000 + 3 * (400 + 1000 + 600 + 1000));
+        EXPECT_EQ(maker->outputPosition(), 1000 + 3 * (400 + 1000 + 600 + 1000) + Lrc::creditsMs());
         EXPECT_TRUE(program().messenger.shown.isEmpty());
     }
 
@@ -551,7 +585,7 @@ TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
     maker->startStopClicked();
     runToEnd(*maker);
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400, 50);
+    EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400 + Lrc::creditsMs(), 50);
     EXPECT_LT(QFileInfo(outFile()).size(), 400000);
     EXPECT_EQ(segmentKinds(soundSegments(pcm)), QStringLiteral("FFF"));
     EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(outFile()));
