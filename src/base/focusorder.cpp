@@ -1,9 +1,12 @@
 #include "focusorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,23 +67,40 @@ QList<QWidget *> sortedChildren(QWidget *root)
     return ordered;
 }
 
-// A group of radio buttons is one stop, at the chosen button (arrows move within the group),
-// as everywhere else on the desktop. Qt itself moves the Tab focus policy to whichever button
-// of the group had the focus last, so the policy of the group as a whole counts.
-bool radioStop(QRadioButton *radio)
+// Buttons of a group: an exclusive group (radio buttons) is one stop, at the chosen button
+// (arrows move within the group), as everywhere else on the desktop; every button of a
+// group that is not exclusive (the navigation bar's) is a stop of its own. Qt moves the Tab
+// focus policy to whichever button of a group had the focus last, so the policy of the
+// group as a whole counts.
+bool isGroupButton(QWidget *w)
 {
-    QList<QRadioButton *> group;
-    for (QRadioButton *r : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
-        if (r->autoExclusive() && r->isVisible() && r->isEnabled())
-            group.append(r);
-    const bool groupTakesTab = std::any_of(group.cbegin(), group.cend(),
-                                           [](QRadioButton *r) { return r->focusPolicy() & Qt::TabFocus; });
-    if (!groupTakesTab)
+    auto *b = qobject_cast<QAbstractButton *>(w);
+    return b && b->isCheckable() && (b->group() || (b->autoExclusive() && qobject_cast<QRadioButton *>(b)));
+}
+
+bool groupStop(QAbstractButton *button)
+{
+    QList<QAbstractButton *> members;
+    if (QButtonGroup *g = button->group()) {
+        members = g->buttons();
+    } else {
+        for (QRadioButton *r :
+             button->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+            if (r->autoExclusive())
+                members.append(r);
+    }
+    members.removeIf([](QAbstractButton *b) { return !b->isVisible() || !b->isEnabled(); });
+    const bool groupTakesTab = std::any_of(
+        members.cbegin(), members.cend(), [](QAbstractButton *b) { return b->focusPolicy() & Qt::TabFocus; });
+    if (!groupTakesTab || members.isEmpty())
         return false;
-    for (QRadioButton *r : group)
-        if (r->isChecked())
-            return r == radio;
-    return group.constFirst() == radio;
+    const bool exclusive = button->group() ? button->group()->exclusive() : true;
+    if (!exclusive)
+        return true;
+    for (QAbstractButton *b : members)
+        if (b->isChecked())
+            return b == button;
+    return members.constFirst() == button;
 }
 
 void collect(QWidget *root, QList<QWidget *> &out)
@@ -88,8 +108,10 @@ void collect(QWidget *root, QList<QWidget *> &out)
     for (QWidget *w : sortedChildren(root)) {
         // What lies inside a control (a spin box's line) is the control's; a panel that hands
         // its focus on (a button box to its first button) is read for what it holds.
-        if (auto *radio = qobject_cast<QRadioButton *>(w); radio && radio->autoExclusive()) {
-            if (radioStop(radio))
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()) {
+            collect(area->widget(), out); // a scrolled panel is read for what it holds
+        } else if (isGroupButton(w)) {
+            if (groupStop(static_cast<QAbstractButton *>(w)))
                 out.append(w);
         } else if (takesTab(w) && !w->focusProxy()) {
             out.append(w);

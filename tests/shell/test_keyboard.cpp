@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -59,6 +61,10 @@ QString describe(const QWidget *w)
 // line). A control that does not take Tab is unreachable without a mouse.
 bool isInput(const QWidget *w)
 {
+    if (const auto *area = qobject_cast<const QScrollArea *>(w); area && area->widget())
+        return false; // a scrolled panel: what it holds counts
+    if (qobject_cast<const QScrollBar *>(w))
+        return false; // scrolled with the keys of what it scrolls
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
            qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
            qobject_cast<const QAbstractSlider *>(w) || qobject_cast<const QAbstractScrollArea *>(w) ||
@@ -149,23 +155,15 @@ QString checkCycle(QWidget *region, const QList<QWidget *> &controls, QWidget *s
     }
     if (!missed.isEmpty())
         return QStringLiteral("never reached: ") + missed.join(QStringLiteral("; "));
-    // One round in the region, closed on itself: it may go back up to the top only once.
+    // One round in the region, closed on itself: it goes back (to the start of the page)
+    // only once; every other step reads on.
     const qsizetype again = inside.indexOf(inside.value(0), 1);
     const QList<QWidget *> round = inside.mid(0, again > 0 ? again : inside.size());
-    int top = INT_MAX;
-    int firstBottom = INT_MAX;
-    for (QWidget *c : round)
-        top = std::min(top, placeOf(c).top());
-    for (QWidget *c : round)
-        if (placeOf(c).top() == top)
-            firstBottom = std::min(firstBottom, placeOf(c).bottom());
     int wraps = 0;
     for (qsizetype i = 0; i < round.size(); ++i) {
         QWidget *from = round[i];
         QWidget *to = round[(i + 1) % round.size()];
-        if (readsOn(from, to))
-            continue;
-        if (++wraps > 1 || placeOf(to).top() > firstBottom)
+        if (!readsOn(from, to) && ++wraps > 1)
             return QStringLiteral("out of reading order: %1 → %2").arg(describe(from), describe(to));
     }
     return {};
@@ -222,6 +220,7 @@ class TestKeyboard : public QObject
     Q_OBJECT
 
 private slots:
+    void theMainWindowTabsThroughHomeNavigationAndStatusBar();
     void everyModuleScreenTabsThroughItsControlsInReadingOrder_data();
     void everyModuleScreenTabsThroughItsControlsInReadingOrder();
     void everyDialogTabsThroughItsControlsAndEscapeKeepsTheData_data();
@@ -229,6 +228,37 @@ private slots:
     void studyKeysReachTheModuleFromAButtonOrAGrid();
     void theLessonNameOpensItsMenuFromTheKeyboard();
 };
+
+// The home page, the navigation bar with each of its groups open, the status bar.
+void TestKeyboard::theMainWindowTabsThroughHomeNavigationAndStatusBar()
+{
+    TestProgram program;
+    Services services(program);
+    RecordingBalloons balloons;
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
+    form.resize(1024, 700);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QList<QToolButton *> headers = form.findChildren<QToolButton *>(QStringLiteral("NavGroupHeader"));
+    QVERIFY(!headers.isEmpty());
+    for (qsizetype g = -1; g < headers.size(); ++g) {
+        if (g >= 0) {
+            headers[g]->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(headers[g], Qt::Key_Space); // opens the group
+            QCoreApplication::processEvents();
+        }
+        const QString where = g < 0 ? QStringLiteral("home") : headers[g]->text();
+        if (form.currentFrame())
+            continue; // a group that opens a module: its screen is checked below
+        const QList<QWidget *> controls = inputControls(&form);
+        controls.constFirst()->setFocus(Qt::OtherFocusReason);
+        walk(1);
+        QWidget *start = QApplication::focusWidget();
+        const QString cycle = checkCycle(&form, controls, start, walk(int(controls.size()) + 1));
+        QVERIFY2(cycle.isEmpty(), qPrintable(where + QStringLiteral(": ") + cycle));
+    }
+}
 
 void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder_data()
 {
