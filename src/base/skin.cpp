@@ -107,6 +107,9 @@ QToolButton#StatusButton { border: 1px solid %4; border-radius: 3px; background:
 QToolButton#StatusButton:hover { background: %7; }
 QToolButton#SkinButton { border: none; background: transparent; font-size: 15px; }
 QToolButton#SkinButton:hover { background: %7; border-radius: 3px; }
+QToolButton#HomeButton:focus, QToolButton#NavButton:focus, QToolButton#StatusButton:focus,
+QToolButton#SkinButton:focus { border: 1px dashed %3; border-radius: 3px; background: %7; }
+QToolButton#NavGroupHeader:focus { border: 2px dashed %9; padding-left: 6px; }
 )")
         .arg(accent, accentLight, accentDark, border, panel, window, hover, pressed, caption);
 }

@@ -1,5 +1,6 @@
 #include "gametopbar.h"
 
+#include "base/focusorder.h"
 #include "base/fonts.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ GameTopBar::GameTopBar(QWidget *parent)
     SelLessonLabel->setFont(Fonts::chinese(15, true));
     SelLessonLabel->setMinimumWidth(180);
     SelLessonLabel->installEventFilter(this);
+    FocusOrder::makePressable(SelLessonLabel, [this] { emit lessonLabelClicked(); });
 
     sGauge1 = new QProgressBar(this);
     sGauge1->setObjectName(QStringLiteral("sGauge1"));

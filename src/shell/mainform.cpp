@@ -5,6 +5,7 @@
 #include "backuprestore.h"
 #include "base/balloonhint.h"
 #include "base/filedialogs.h"
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/messenger.h"
 #include "base/skin.h"
@@ -195,6 +196,8 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
                                                                      : QStringLiteral("即将推出"));
 
     qApp->installEventFilter(this);
+    // Tab through every screen and dialog in the order the learner reads it.
+    qApp->installEventFilter(new FocusOrder::TabKeys(this));
     m_logic.created();
 }
 

@@ -1,5 +1,6 @@
 #include "studysettingspanel.h"
 
+#include "base/focusorder.h"
 #include "base/fonts.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@ StudySettingsPanel::StudySettingsPanel(QWidget *parent)
     SelLessonLabel->setFont(Fonts::chinese(15, true));
     SelLessonLabel->setMinimumWidth(170);
     SelLessonLabel->installEventFilter(this);
+    FocusOrder::makePressable(SelLessonLabel, [this] { emit lessonLabelClicked(); });
 
     PositionLabel = new QLabel(this);
     PositionLabel->setObjectName(QStringLiteral("PositionLabel"));

@@ -51,7 +51,9 @@ QWidget *modeBar(QWidget *parent, const QStringList &captions, QToolButton **but
         b->setFont(Fonts::chinese(16, true));
         b->setCursor(Qt::PointingHandCursor);
         b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab (a learner without a mouse changes modes), never by a click, so a
+        // click leaves the study keys with the page.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setFixedHeight(50);
         buttons[i] = b;
@@ -131,7 +133,7 @@ QHBoxLayout *testHeader(QWidget *page, const QStringList &variants, QRadioButton
     auto *group = new QButtonGroup(page);
     for (int i = 0; i < variants.size(); ++i) {
         variantButtons[i] = new QRadioButton(variants[i], page);
-        variantButtons[i]->setFocusPolicy(Qt::NoFocus);
+        variantButtons[i]->setFocusPolicy(Qt::TabFocus);
         group->addButton(variantButtons[i]);
         top->addWidget(variantButtons[i]);
     }

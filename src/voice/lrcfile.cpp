@@ -48,8 +48,8 @@ QStringList header(const QString &lesson, const QString &book)
 
 QStringList closingCredits(qint64 position)
 {
-    return {timedLine(position + 1000, QStringLiteral("Zorvani意大利语")),
-            timedLine(position + 2000, makerName()), timedLine(position + 3000, webAddress())};
+    return {timedLine(position, QStringLiteral("Zorvani意大利语")), timedLine(position + 1000, makerName()),
+            timedLine(position + 2000, webAddress())};
 }
 
 QByteArray encode(const QStringList &lines, Encoding encoding)

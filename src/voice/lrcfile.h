@@ -20,8 +20,13 @@ QString timedLine(qint64 ms, const QString &text);
 
 // The lines before the first clip: title, artist, album, the three credits, an empty line.
 QStringList header(const QString &lesson, const QString &book);
-// The timed credits after the last position reached.
+// The timed credits, a second apart from `position` (where the spoken part ends) on; the
+// file gets creditsMs() of silence there so that a player reaches every one of them.
 QStringList closingCredits(qint64 position);
+constexpr qint64 creditsMs()
+{
+    return 3000;
+}
 
 QString makerName();
 QString webAddress();

@@ -41,7 +41,7 @@ Mp3Maker::Mp3Maker(AppContext &context, QObject *parent)
     , m_speakTimer2(context.clock, kSpeakDelayMs)
     , m_speakTimer3(context.clock, kSpeakDelayMs)
     , m_convertTimer(context.clock, 50)
-    , m_elapsedTimer(context.clock, kElapsedTickMs)
+    , m_lengthTimer(context.clock, kLengthTickMs)
 {
     connect(&m_loadTimer, &Timer::timeout, this, &Mp3Maker::LoadTimerTimer);
     connect(&m_hintTimer, &Timer::timeout, this, &Mp3Maker::HintTimerTimer);
@@ -49,7 +49,7 @@ Mp3Maker::Mp3Maker(AppContext &context, QObject *parent)
     connect(&m_speakTimer2, &Timer::timeout, this, &Mp3Maker::SpeakTimer2Timer);
     connect(&m_speakTimer3, &Timer::timeout, this, &Mp3Maker::SpeakTimer3Timer);
     connect(&m_convertTimer, &Timer::timeout, this, &Mp3Maker::ConvertTimerTimer);
-    connect(&m_elapsedTimer, &Timer::timeout, this, &Mp3Maker::ElapsedTimerTimer);
+    connect(&m_lengthTimer, &Timer::timeout, this, &Mp3Maker::LengthTimerTimer);
 }
 
 Mp3Maker::~Mp3Maker()
@@ -137,7 +137,7 @@ void Mp3Maker::leave()
         stopRun(false);
     m_left = true;
     for (Timer *timer : {&m_loadTimer, &m_hintTimer, &m_speakTimer1, &m_speakTimer2, &m_speakTimer3,
-                         &m_convertTimer, &m_elapsedTimer})
+                         &m_convertTimer, &m_lengthTimer})
         timer->stop();
     m_fileR.Close();
     m_fileW.Close();
@@ -164,7 +164,7 @@ void Mp3Maker::LoadTimerTimer()
         m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("课程读取失败：") + status.text(),
                                Messenger::Icon::Warning);
     m_gauge = 0;
-    m_elapsed = QStringLiteral("00:00:00");
+    m_lengthText = QStringLiteral("00:00:00");
     m_current = m_items.isEmpty() ? -1 : 0;
     showItem();
     emit runChanged();
@@ -399,9 +399,8 @@ void Mp3Maker::beginRun()
 
     QDir().mkpath(QFileInfo(handOverFile()).absolutePath());
     m_ctx.state.autoSpeak = true;
-    m_startTick = m_ctx.clock.nowMs();
-    m_elapsed = QStringLiteral("00:00:00");
-    m_elapsedTimer.start(kElapsedTickMs);
+    m_lengthText = QStringLiteral("00:00:00");
+    m_lengthTimer.start(kLengthTickMs);
     m_gauge = 0;
     emit runChanged();
     moveTo(0);
@@ -419,12 +418,19 @@ void Mp3Maker::stopRun(bool playOk)
     const bool written = m_fileW.isOpen() && !silent;
     m_madeText = written ? OutputFolder::madeText(m_outFile) : QString();
     if (m_lyricsOn && written) {
-        m_lyrics += Lrc::closingCredits(m_position);
+        // The credits get a silent tail of their own: stamped after the last sound, they would
+        // lie beyond the end of the file and no player would ever show them.
+        const qint64 spokenEnd = m_position;
+        const AppendResult tail = AppendAudioFile(m_fileR, m_fileW, silenceFile(int(Lrc::creditsMs() / 1000)),
+                                                  AudioFileKind::Mp3, CopyHooks{});
+        if (tail.outcome != AppendOutcome::OpenFailed)
+            m_position += tail.durationMs;
+        m_lyrics += Lrc::closingCredits(spokenEnd);
         Lrc::save(m_lrcFile, m_lyrics,
                   m_settings.lrcFormat == 1 ? Lrc::Encoding::Ansi : Lrc::Encoding::Unicode);
     }
-    m_elapsedTimer.stop();
-    ElapsedTimerTimer();
+    m_lengthTimer.stop();
+    LengthTimerTimer();
     m_fileR.Close();
     m_fileW.Close();
     QFile::remove(handOverFile());
@@ -441,13 +447,13 @@ void Mp3Maker::stopRun(bool playOk)
         EffectSound::play(*m_ctx.soundPlay, 2, QStringLiteral("ok.wav"));
 }
 
-void Mp3Maker::ElapsedTimerTimer()
+void Mp3Maker::LengthTimerTimer()
 {
-    const qint64 seconds = std::max<qint64>(0, m_ctx.clock.nowMs() - m_startTick) / 1000;
+    const qint64 seconds = std::max<qint64>(0, m_position) / 1000;
     const QString text =
         twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
-    if (text != m_elapsed) {
-        m_elapsed = text;
+    if (text != m_lengthText) {
+        m_lengthText = text;
         emit runChanged();
     }
 }

@@ -39,7 +39,7 @@ struct Mp3MakerSettings
 // A run is a chain of one-shot timers on the clock: speak timer 1 (the first language of
 // an item and its repetitions), speak timer 2 (the other language), speak timer 3 (the
 // next item) and the conversion timer. The speak timers are zero-length: they wait for
-// nothing but let the event loop run, so the elapsed time and the gauge move and the
+// nothing but let the event loop run, so the length display and the gauge move and the
 // learner can stop between clips. A foreign clip that is ready (the hand-over file holds
 // the recording) is appended at once; one that is not gets up to "ActTTS_YS_Convert" ms
 // before it is appended all the same. Each step appends one whole clip and its gap, so a
@@ -54,7 +54,7 @@ public:
     static constexpr int kLoadDelayMs = 1;
     static constexpr int kHintDelayMs = 2000;
     static constexpr int kSpeakDelayMs = 0;
-    static constexpr int kElapsedTickMs = 100;
+    static constexpr int kLengthTickMs = 100;
 
     static QString hintText() { return QStringLiteral("点击这里，选择学习课程！"); }
     static QString audioParameters() { return QStringLiteral("128kBPS, 44kHz, Stereo"); }
@@ -114,7 +114,10 @@ public:
     int itemCount() const { return m_items.count(); }
     int currentRow() const { return m_current + 1; }
     int gauge() const { return m_gauge; }
-    QString elapsedText() const { return m_elapsed; }
+    // The clock under the start button: the length of the MP3 made so far ("00:01:58"), kept
+    // after the run, so the learner sees how long the file is. A run takes seconds at most,
+    // so the time it took would say nothing.
+    QString lengthText() const { return m_lengthText; }
     // After a finished run: that the MP3 was made and where; empty otherwise.
     QString madeText() const { return m_madeText; }
     QString foreignText() const { return m_foreign; }
@@ -139,7 +142,7 @@ public:
 signals:
     void displayChanged();
     void settingsChanged();
-    // Running state, gauge or elapsed time changed.
+    // Running state, gauge or length changed.
     void runChanged();
     void lessonHint();
 
@@ -152,7 +155,7 @@ private:
     void SpeakTimer2Timer();
     void SpeakTimer3Timer();
     void ConvertTimerTimer();
-    void ElapsedTimerTimer();
+    void LengthTimerTimer();
     void beginRun();
     // Whether any item of the working set has a recording to put in the file.
     bool anyRecording() const;
@@ -179,7 +182,7 @@ private:
     Timer m_speakTimer2;
     Timer m_speakTimer3;
     Timer m_convertTimer;
-    Timer m_elapsedTimer;
+    Timer m_lengthTimer;
     std::function<int(int)> m_draw;
 
     Mp3MakerSettings m_settings;
@@ -192,7 +195,7 @@ private:
     QString m_roman;
     QString m_chinese;
     int m_gauge = 0;
-    QString m_elapsed = QStringLiteral("00:00:00");
+    QString m_lengthText = QStringLiteral("00:00:00");
     QString m_madeText;
     int m_spokenClips = 0; // clips of this run that had a recording
 
@@ -203,7 +206,6 @@ private:
     bool m_lyricsOn = false;
     QStringList m_lyrics;
     qint64 m_position = 0;
-    qint64 m_startTick = 0;
     int m_remainingForeign = 0;
     int m_remainingChinese = 0;
     ClipKind m_clipKind = NoClip;

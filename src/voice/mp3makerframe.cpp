@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/balloonhint.h"
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "host/lessonmenus.h"
@@ -116,6 +117,7 @@ QWidget *TVoiceOutFrame::buildTopBar()
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->setToolTip(QStringLiteral("选择学习课程"));
     SelLessonLabel->installEventFilter(this);
+    FocusOrder::makePressable(SelLessonLabel, [this] { popUpLessonMenu(); });
     first->addWidget(SelLessonLabel);
     first->addStretch();
     first->addWidget(caption(QStringLiteral("学习内容:"), bar));
@@ -368,7 +370,7 @@ void TVoiceOutFrame::showRun()
     sGauge1->setFormat(QStringLiteral("%v / ") + QString::number(m_maker.itemCount()));
     if (m_maker.gauge() < sGauge1->minimum())
         sGauge1->reset();
-    TimeLabel->setText(m_maker.elapsedText());
+    TimeLabel->setText(m_maker.lengthText());
     MadeLabel->setText(m_maker.madeText());
     MadeLabel->setVisible(!m_maker.madeText().isEmpty());
 }

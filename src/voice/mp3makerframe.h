@@ -17,7 +17,7 @@ class TOutDirForm;
 
 // MP3制作: the top bar with the speed, lesson, content, counts and options; the display of
 // the item being written beside the settings panel with the gauge, the start button and
-// the elapsed time; the bottom bar with the output folder.
+// the length of the MP3 made; the bottom bar with the output folder.
 class TVoiceOutFrame : public ModuleFrame
 {
     Q_OBJECT

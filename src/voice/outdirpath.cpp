@@ -5,13 +5,11 @@
 #include "settings/learnerfolder.h"
 #include "settings/settingskeys.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace OutputFolder {
 
@@ -92,16 +90,22 @@ void open(const QString &folder, const std::function<bool(const QString &)> &ope
 
 bool openWithDesktop(const QString &folder)
 {
+    // xdg-open itself, not the window system's services: those start it (or hunt for a web
+    // browser) and report success before anything is shown, and have nothing to offer where
+    // xdg-utils is missing altogether.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return false;
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty()) {
         QProcess query;
         query.start(xdgMime,
                     {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
-        if (query.waitForFinished(2000) && query.exitCode() == 0 &&
-            query.readAllStandardOutput().trimmed().isEmpty())
+        if (query.waitForFinished(2000) && query.exitStatus() == QProcess::NormalExit &&
+            query.exitCode() == 0 && query.readAllStandardOutput().trimmed().isEmpty())
             return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QProcess::startDetached(xdgOpen, {QDir::toNativeSeparators(QDir::cleanPath(folder))});
 }
 
 QString madeText(const QString &mp3File)

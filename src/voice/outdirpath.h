@@ -34,8 +34,8 @@ QString newFolderName(const QString &parent);
 // it). Where none did, the learner is told where the folder is and may copy its path.
 void open(const QString &folder, const std::function<bool(const QString &)> &openFolder, Messenger &messenger,
           const std::function<void(const QString &)> &copyPath);
-// The desktop's way of showing a folder: false where no file manager is registered for
-// folders (xdg-open would start, find none and show nothing).
+// The desktop's way of showing a folder (xdg-open): false where xdg-utils is missing or no file
+// manager is registered for folders (xdg-open would start, find none and show nothing).
 bool openWithDesktop(const QString &folder);
 // The line shown once an MP3 file has been written.
 QString madeText(const QString &mp3File);

@@ -6,6 +6,7 @@
 #include "audio/spectrumview.h"
 #include "base/appcontext.h"
 #include "base/balloonhint.h"
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "host/lessonmenus.h"
@@ -106,6 +107,7 @@ QWidget *TVoiceRepeatFrame::buildTopBar()
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->setToolTip(QStringLiteral("选择学习课程"));
     SelLessonLabel->installEventFilter(this);
+    FocusOrder::makePressable(SelLessonLabel, [this] { popUpLessonMenu(); });
     first->addWidget(SelLessonLabel);
     first->addStretch();
     first->addWidget(caption(QStringLiteral("学习内容:"), bar));

@@ -10,11 +10,13 @@
 #include "voice/mp3makerparams.h"
 #include "voice/outdirpath.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,80 @@ TEST(Mp3MakerFiles, OpeningTheFolderWithoutAFileManagerSaysWhereItIs)
     }
 }
 
+// The desktop side of "打开文件夹", with stand-ins for xdg-utils first (and alone) on the path: a
+// machine without them, one where no file manager is registered for folders, and one where
+// one is. Where nothing would show, the learner gets the box with the folder's path.
+TEST(Mp3MakerFiles, TheDesktopOpensTheFolderOnlyWhereAFileManagerIsRegistered)
+{
+    struct Case
+    {
+        const char *name;
+        const char *mimeAnswer; // nullptr: no xdg-mime
+        bool hasOpener;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no xdg-utils", nullptr, false, false},
+        {"nothing registered", "", true, false},
+        {"registered", "org.gnome.Nautilus.desktop", true, true},
+        {"xdg-mime alone", "org.gnome.Nautilus.desktop", false, false},
+        {"xdg-open alone", nullptr, true, true},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir bin;
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/Zorvani意大利语MP3 一");
+        const QString log = parent.path() + QStringLiteral("/opened.txt");
+        auto script = [&](const QString &name, const QString &body) {
+            QFile file(bin.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        };
+        if (c.mimeAnswer)
+            script(QStringLiteral("xdg-mime"),
+                   QStringLiteral("[ \"$*\" = \"query default inode/directory\" ] || exit 1\necho '%1'")
+                       .arg(QString::fromUtf8(c.mimeAnswer)));
+        if (c.hasOpener)
+            script(QStringLiteral("xdg-open"),
+                   QStringLiteral("printf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'").arg(log));
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/bin");
+
+        RecordingMessenger messenger;
+        messenger.answer = true;
+        QString clipboard;
+        bool opened = false;
+        OutputFolder::open(
+            folder,
+            [&](const QString &f) {
+                opened = OutputFolder::openWithDesktop(f);
+                return opened;
+            },
+            messenger, [&](const QString &path) { clipboard = path; });
+        qputenv("PATH", savedPath);
+
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened) {
+            EXPECT_TRUE(messenger.shown.empty());
+            // xdg-open runs on its own; give it a moment to leave its note.
+            QDeadlineTimer deadline(10000);
+            while (!QFileInfo::exists(log) && !deadline.hasExpired())
+                QThread::msleep(10);
+            QFile note(log);
+            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(note.readAll()), folder);
+        } else {
+            ASSERT_EQ(messenger.shown.size(), 1);
+            EXPECT_TRUE(messenger.shown[0].text.contains(folder));
+            EXPECT_EQ(clipboard, folder);
+            EXPECT_FALSE(QFileInfo::exists(log)) << "xdg-open is not started to show nothing";
+        }
+    }
+}
+
 TEST(Mp3MakerFiles, NamesFromTheCourseStayInsideTheOutputFolder)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -198,7 +274,8 @@ protected:
 };
 
 // The clips of one item, in order, for each setting; every clip is followed by a
-// one-second gap and the file starts with one second of silence.
+// one-second gap, the file starts with one second of silence and, as the lyrics are on,
+// ends with the silent tail the closing credits show in.
 TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
 {
     struct Case
@@ -240,8 +317,8 @@ TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
             EXPECT_NEAR(segments[size_t(i)].lengthMs(), length, 30) << "clip " << i;
             at += length + 1000;
         }
-        EXPECT_EQ(maker->outputPosition(), at);
-        EXPECT_NEAR(decode(outFile()).durationMs(), at, 50);
+        EXPECT_EQ(maker->outputPosition(), at + Lrc::creditsMs());
+        EXPECT_NEAR(decode(outFile()).durationMs(), at + Lrc::creditsMs(), 50);
         EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile())) << "the hand-over file is gone";
     }
 }
@@ -271,13 +348,47 @@ TEST_F(Mp3MakerTest, LyricsHaveOneLinePerForeignClipStampedBeforeItsStep)
         Lrc::timedLine(1000 + item + 3400, t("perché")),
         Lrc::timedLine(1000 + 2 * item, t("città")),
         Lrc::timedLine(1000 + 2 * item + 3400, t("città")),
-        Lrc::timedLine(1000 + 3 * item + 1000, t("Zorvani意大利语")),
-        Lrc::timedLine(1000 + 3 * item + 2000, Lrc::makerName()),
-        Lrc::timedLine(1000 + 3 * item + 3000, Lrc::webAddress()),
+        // The credits, a second apart, in the silent tail after the last gap.
+        Lrc::timedLine(1000 + 3 * item, t("Zorvani意大利语")),
+        Lrc::timedLine(1000 + 3 * item + 1000, Lrc::makerName()),
+        Lrc::timedLine(1000 + 3 * item + 2000, Lrc::webAddress()),
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(expected[9], t("[00:11]perché"));
-    EXPECT_EQ(maker->outputPosition(), 1000 + 3 * item);
+    EXPECT_EQ(maker->outputPosition(), 1000 + 3 * item + Lrc::creditsMs());
+    // A player reaches every line: the last stamp lies before the end of the sound.
+    const qint64 length = decode(outFile()).durationMs();
+    EXPECT_NEAR(length, 1000 + 3 * item + Lrc::creditsMs(), 50);
+    const QString last = lines.constLast();
+    const qint64 lastMs = (last.mid(1, 2).toInt() * 60 + last.mid(4, 2).toInt()) * 1000;
+    EXPECT_LT(lastMs + 1000, length) << qPrintable(last) << " shows for a whole second";
+}
+
+// The clock under "开 始" follows the file as it grows and keeps its length after the run,
+// rather than the seconds the run took (a fraction of one).
+TEST_F(Mp3MakerTest, TheClockShowsTheLengthOfTheFileMade)
+{
+    program().settings.write(VO::JGTime, 4);
+    auto maker = loaded();
+    EXPECT_EQ(maker->lengthText(), t("00:00:00"));
+    maker->startStopClicked();
+    const qint64 from = program().clock.nowMs();
+    while (maker->isRunning() && maker->gauge() < 2)
+        program().clock.advance(1);
+    program().clock.advance(Mp3Maker::kLengthTickMs);
+    const qint64 sofar = maker->outputPosition() / 1000;
+    EXPECT_GE(sofar, 10);
+    EXPECT_EQ(maker->lengthText(), t("00:00:%1").arg(sofar, 2, 10, QLatin1Char('0')));
+    runToEnd(*maker);
+    EXPECT_LT(program().clock.nowMs() - from, 1000) << "the whole run took less than a second";
+
+
+    // 1 s lead-in, 3 × (foreign, 4 s, Chinese, 4 s), the credits' 3 s: 31 s.
+    const qint64 length = decode(outFile()).durationMs();
+    EXPECT_NEAR(length, 1000 + 3 * (400 + 4000 + 600 + 4000) + 3000, 50);
+    EXPECT_EQ(maker->lengthText(), t("00:00:31"));
+    program().clock.advance(60000);
+    EXPECT_EQ(maker->lengthText(), t("00:00:31")) << "kept after the run";
 }
 
 TEST_F(Mp3MakerTest, AnsiLyricsAreReadableInTheChineseCodePage)
@@ -312,7 +423,7 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     maker->startStopClicked(); // "停 止"
     EXPECT_FALSE(maker->isRunning());
     EXPECT_FALSE(program().state.autoSpeak);
-    const qint64 stoppedAt = maker->outputPosition();
+    const qint64 stoppedAt = maker->outputPosition() - Lrc::creditsMs(); // before the credits' tail
     const qint64 whole = 1000 + 3 * (400 + 1000 + 600 + 1000);
     EXPECT_GT(stoppedAt, 1000);
     EXPECT_LT(stoppedAt, whole);
@@ -322,7 +433,7 @@ TEST_F(Mp3MakerTest, StoppingInTheMiddleLeavesAShorterValidFileWithCredits)
     EXPECT_EQ(QFileInfo(outFile()).size(), size) << "nothing is appended after the stop";
 
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), stoppedAt, 50);
+    EXPECT_NEAR(pcm.durationMs(), stoppedAt + Lrc::creditsMs(), 50);
     const std::vector<Segment> segments = soundSegments(pcm);
     ASSERT_FALSE(segments.empty());
     EXPECT_TRUE(segmentKinds(segments).startsWith(QStringLiteral("FCF")));
@@ -347,12 +458,12 @@ TEST_F(Mp3MakerTest, LeavingDuringARunEndsItWithAValidFile)
     maker->leave();
     EXPECT_FALSE(maker->isRunning());
     EXPECT_FALSE(program().state.autoSpeak);
-    const qint64 position = maker->outputPosition();
+    const qint64 position = maker->outputPosition() - Lrc::creditsMs(); // before the credits' tail
     maker.reset(); // the frame is freed; its timers must not fire into it
     program().clock.advance(60000);
 
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), position, 50);
+    EXPECT_NEAR(pcm.durationMs(), position + Lrc::creditsMs(), 50);
     const QStringList lines = lyricLines(lrcFile());
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), Lrc::closingCredits(position));
@@ -371,7 +482,7 @@ TEST_F(Mp3MakerTest, ReadyClipsGoInAtOnceAndAMissingOneWaitsTheConversionDelay)
         maker->startStopClicked();
         runToEnd(*maker);
         EXPECT_LT(program().clock.nowMs() - from, 100) << "a ready clip waited for the delay";
-        EXPECT_EQ(maker->outputPosition(), 1000 + 3 * (400 + 1000 + 600 + 1000));
+        EXPECT_EQ(maker->outputPosition(), 1000 + 3 * (400 + 1000 + 600 + 1000) + Lrc::creditsMs());
         EXPECT_TRUE(program().messenger.shown.isEmpty());
     }
 
@@ -475,7 +586,7 @@ TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
     maker->startStopClicked();
     runToEnd(*maker);
     const PcmBuffer pcm = decode(outFile());
-    EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400, 50);
+    EXPECT_NEAR(pcm.durationMs(), 1000 + 3 * 1400 + Lrc::creditsMs(), 50);
     EXPECT_LT(QFileInfo(outFile()).size(), 400000);
     EXPECT_EQ(segmentKinds(soundSegments(pcm)), QStringLiteral("FFF"));
     EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(outFile()));
