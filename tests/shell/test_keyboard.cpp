@@ -295,8 +295,8 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
         }
         const QString where = m < 0 ? QStringLiteral("as it opens") : modes[m]->text();
         QList<QWidget *> controls = inputControls(frame);
-        // Known gaps: controls that still refuse the keyboard where they are built (the mouse
-        // games' boards, some study pages). They are checked apart, as expected failures, and
+        // Known gaps: controls that still refuse the keyboard where they are built (some
+        // study pages). They are checked apart, as expected failures, and
         // the rest of each page is held to the rule.
         const auto knownGap = [kind, &where](QWidget *c) {
             if (c->focusPolicy() & Qt::TabFocus)
@@ -307,9 +307,6 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
                 return where == QStringLiteral("跟读记忆");
             case ModuleKind::WordReview: // the choices; the recall page's areas to click open
                 return where == QStringLiteral("听选记忆") || label;
-            case ModuleKind::PicturePuzzle:
-            case ModuleKind::WordMatching: // the board's tiles
-                return label;
             default:
                 return false;
             }
