@@ -1,6 +1,7 @@
 #include "picturepuzzleframe.h"
 
 #include "base/balloonhint.h"
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "gametopbar.h"
@@ -109,6 +110,8 @@ TGameFrame1::TGameFrame1(ModuleContext &context, QWidget *parent)
         for (QWidget *w :
              {static_cast<QWidget *>(tile), static_cast<QWidget *>(icon), static_cast<QWidget *>(text)})
             w->installEventFilter(this);
+        // Without a mouse: Tab to a tile, Space or Enter turns it like a click.
+        FocusOrder::makePressable(tile, [this, n] { m_logic->clickTile(n); });
         sPanel[i] = tile;
         Image[i] = icon;
         LabText[i] = text;

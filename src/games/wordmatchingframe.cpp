@@ -1,6 +1,7 @@
 #include "wordmatchingframe.h"
 
 #include "base/balloonhint.h"
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "gametopbar.h"
@@ -96,6 +97,8 @@ TGameFrame2::TGameFrame2(ModuleContext &context, QWidget *parent)
         for (QWidget *w :
              {static_cast<QWidget *>(row), static_cast<QWidget *>(icon), static_cast<QWidget *>(text)})
             w->installEventFilter(this);
+        // Without a mouse: Tab to a word or a meaning, Space or Enter picks it like a click.
+        FocusOrder::makePressable(row, [this, n] { m_logic->clickLabel(n); });
         Select_sPanel[i] = row;
         Image[i] = icon;
         LabText[i] = text;

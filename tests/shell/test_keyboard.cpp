@@ -4,6 +4,7 @@
 #include "app/moduletable.h"
 #include "audio/recorder.h"
 #include "base/focusorder.h"
+#include "base/widgetmessenger.h"
 #include "coursedata/database.h"
 #include "recording_fakeinput.h"
 #include "recordingballoons.h"
@@ -35,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -227,6 +229,7 @@ private slots:
     void everyDialogTabsThroughItsControlsAndEscapeKeepsTheData();
     void studyKeysReachTheModuleFromAButtonOrAGrid();
     void theLessonNameOpensItsMenuFromTheKeyboard();
+    void messageBoxesTabBetweenTheirButtonsAndEscapeSaysNo();
 };
 
 // The home page, the navigation bar with each of its groups open, the status bar.
@@ -295,8 +298,8 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
         }
         const QString where = m < 0 ? QStringLiteral("as it opens") : modes[m]->text();
         QList<QWidget *> controls = inputControls(frame);
-        // Known gaps: controls that still refuse the keyboard where they are built (the mouse
-        // games' boards, some study pages). They are checked apart, as expected failures, and
+        // Known gaps: controls that still refuse the keyboard where they are built (some
+        // study pages). They are checked apart, as expected failures, and
         // the rest of each page is held to the rule.
         const auto knownGap = [kind, &where](QWidget *c) {
             if (c->focusPolicy() & Qt::TabFocus)
@@ -307,9 +310,6 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
                 return where == QStringLiteral("跟读记忆");
             case ModuleKind::WordReview: // the choices; the recall page's areas to click open
                 return where == QStringLiteral("听选记忆") || label;
-            case ModuleKind::PicturePuzzle:
-            case ModuleKind::WordMatching: // the board's tiles
-                return label;
             default:
                 return false;
             }
@@ -485,6 +485,42 @@ void TestKeyboard::theLessonNameOpensItsMenuFromTheKeyboard()
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QApplication::sendEvent(lesson, &repeat);
     QCOMPARE(opened, 3);
+}
+
+void TestKeyboard::messageBoxesTabBetweenTheirButtonsAndEscapeSaysNo()
+{
+    TestProgram program;
+    Services services(program);
+    RecordingBalloons balloons;
+    TMainForm form(program.context, nullptr, &balloons, QList<ModuleEntry>{});
+    form.show();
+    WidgetMessenger messenger;
+    messenger.setParent(&form);
+    // Once the box shows: Tab goes round its buttons, then Esc.
+    QStringList reached;
+    const auto pressEscape = [&reached] {
+        QTimer::singleShot(0, [&reached] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached << QApplication::focusWidget()->property("text").toString();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+    };
+    pressEscape();
+    QVERIFY(!messenger.ask(QStringLiteral("提示"), QStringLiteral("确认要退出『Zorvani意大利语』吗？")));
+    QCOMPARE(reached,
+             (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+    reached.clear();
+    pressEscape();
+    QVERIFY(!messenger.confirm(QStringLiteral("提示"), QStringLiteral("在拼写记忆中已经学习完")));
+    QCOMPARE(reached.size(), 3);
+    pressEscape();
+    messenger.inform(QStringLiteral("提示"), QStringLiteral("MP3文件已生成")); // returns: Esc closed it
 }
 
 QTEST_MAIN(TestKeyboard)
