@@ -382,7 +382,6 @@ TEST_F(Mp3MakerTest, TheClockShowsTheLengthOfTheFileMade)
     runToEnd(*maker);
     EXPECT_LT(program().clock.nowMs() - from, 1000) << "the whole run took less than a second";
 
-
     // 1 s lead-in, 3 × (foreign, 4 s, Chinese, 4 s), the credits' 3 s: 31 s.
     const qint64 length = decode(outFile()).durationMs();
     EXPECT_NEAR(length, 1000 + 3 * (400 + 4000 + 600 + 4000) + 3000, 50);
