@@ -2,7 +2,6 @@
 
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
-#include "coursedata/lessonmenu.h"
 #include "coursedata/schema.h"
 #include "review/walltime.h"
 #include "settings/learnerfolder.h"
@@ -36,9 +35,10 @@ QList<TodayReview::Book> TodayReview::courseBooks(Databases &databases)
     if (!query.open().ok())
         return books;
     while (query.next()) {
+        // The learner's own words ("用户词库", the library's file) are found where the lesson menu
+        // opens them, as the course's are, and come due as theirs do.
         const QString file = query.text(QStringLiteral("DBFileName")).trimmed();
-        // The learner's own words are kept in the library under its own password.
-        if (file.isEmpty() || query.text(QStringLiteral("Book")) == UserBooks::words())
+        if (file.isEmpty())
             continue;
         const QString path =
             LearnerFolder::locate(CourseCatalogue::bookFolder(BookKind::Word) + u'\\' + file);

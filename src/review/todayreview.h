@@ -10,8 +10,9 @@
 
 class FieldCodec;
 
-// "今日复习": every word due by the end of the learner's today, in every word book, and the
-// words never studied, in course order, up to what is left of the day's limit of new words.
+// "今日复习": every word due by the end of the learner's today, in every word book (the
+// learner's own included), and the words never studied, in course order, up to what is left
+// of the day's limit of new words.
 // The session is written as a word book of its own (unit and lesson "今日复习"), so the
 // study screens, the mini window and the MP3 maker open it as they open any lesson; its
 // "Book" column names the file of the book each word comes from, which keys the word's
@@ -35,8 +36,8 @@ public:
 
     TodayReview(ReviewStore &store, Databases &databases, const FieldCodec *codec, QByteArray password);
 
-    // The word books of the menu catalogue ("Menu_Data"), in its order; books whose file is
-    // missing are left out.
+    // The word books of the menu catalogue ("Menu_Data"), in its order, the learner's own words
+    // among them; books whose file is missing are left out.
     static QList<Book> courseBooks(Databases &databases);
 
     void setBooks(QList<Book> books) { m_books = std::move(books); }

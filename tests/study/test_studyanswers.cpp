@@ -1,5 +1,7 @@
 #include "coursedata/catalogue.h"
+#include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
+#include "coursedata/userwords.h"
 #include "review/reviewstore.h"
 #include "review/todayreview.h"
 #include "review/walltime.h"
@@ -121,6 +123,54 @@ TEST_F(StudyAnswersTest, AWordSpelledWhileItIsOnShowCountsAsHard)
         EXPECT_EQ(store->log().last().grade, grade) << "variant " << variant;
         program.clock.advance(1500); // the right word leaves; the next one is asked
     }
+}
+
+// The learner's own words come back in "今日复习" as the course's do: the library ("用户词库",
+// its file "u_Data.dat") is one of the books it gathers from, under the file their answers
+// are logged for.
+TEST_F(StudyAnswersTest, TheLearnersOwnWordsComeBackInTodaysReview)
+{
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(2));
+    book.databases.bind(DbName::MenuData, program.folder() + QStringLiteral("data/m_Data.dat"),
+                        QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(book.databases, DbName::MenuData, Schema::Store::Menu).ok());
+    ASSERT_TRUE(
+        book.databases
+            .exec(DbName::MenuData, QStringLiteral("insert into TB_cBook(Book, DBFileName) values "
+                                                   "('实用单词', 'c_TEST.dat'), ('用户词库', 'u_Data.dat')"))
+            .ok());
+    ASSERT_TRUE(
+        appendUserWord(book.databases, book.codec,
+                       {QStringLiteral("albero"), QString(), QStringLiteral("n."), QStringLiteral("树")},
+                       QStringLiteral("我的单元"), QStringLiteral("我的单词"))
+            .ok());
+
+    const QList<TodayReview::Book> books = TodayReview::courseBooks(book.databases);
+    ASSERT_EQ(books.size(), 2);
+    EXPECT_EQ(books[0].file, QStringLiteral("c_TEST.dat"));
+    EXPECT_EQ(books[1].file, QStringLiteral("u_Data.dat"));
+    EXPECT_EQ(QFileInfo(books[1].path).canonicalFilePath(),
+              QFileInfo(book.databases.file(DbName::UserData)).canonicalFilePath());
+
+    // Forgotten in the learner's own lesson this morning: due again today.
+    ASSERT_TRUE(store
+                    ->record(ReviewItemKey::of(QStringLiteral("u_Data.dat"), QStringLiteral("albero")),
+                             Fsrs::Grade::Again, ReviewMode::WordByWord, 3000)
+                    .ok());
+    TodayReview today(*store, book.databases, &book.codec, QByteArrayLiteral("test-password"));
+    today.setBooks(books);
+    today.setNewPerDay(0);
+    const QString file = program.folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
+    TodayReview::Summary summary;
+    ASSERT_TRUE(today.build(file, &summary).ok());
+    EXPECT_EQ(summary.due, 1);
+    book.databases.bind(QStringLiteral("Session"), file, QByteArrayLiteral("test-password"));
+    Query q(book.databases, QStringLiteral("Session"), QStringLiteral("select DanCi, Book from TB_Word"));
+    ASSERT_TRUE(q.open().ok());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(book.codec.decode(Field::DanCi, q.text(QStringLiteral("DanCi"))), QStringLiteral("albero"));
+    EXPECT_EQ(q.text(QStringLiteral("Book")), QStringLiteral("u_Data.dat"));
+    EXPECT_FALSE(q.next());
 }
 
 // Words studied today in word by word and spelling come due on the days the model gives;
