@@ -1,10 +1,15 @@
 #include "app/moduletable.h"
 #include "base/balloonhint.h"
 #include "base/skin.h"
+#include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
 #include "coursedata/database.h"
+#include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
 #include "recordingballoons.h"
+#include "review/reviewstore.h"
+#include "review/todayreview.h"
+#include "review/walltime.h"
 #include "settings/settingskeys.h"
 #include "shell/aboutform.h"
 #include "shell/backuprestore.h"
@@ -84,6 +89,7 @@ private slots:
     void backgroundWorkShowsInTheStatusBarAndGivesThePanelBack();
     void backupAndRestoreButtonsReturnHomeFirst();
     void restoreListsTheAutomaticCopiesByDate();
+    void todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem();
 };
 
 void TestMainForm::aboutFormClosesAfterFourSecondsWithOk()
@@ -553,3 +559,72 @@ int main(int argc, char **argv)
 }
 
 #include "test_mainform.moc"
+
+// The home page's "今日复习" counts the words due by the end of today, counts again whenever
+// the home page shows, and opens word review on them; with nothing to ask it says so and
+// opens nothing.
+void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    program.settings.write(SS::NewWordsPerDay, 0);
+    const QByteArray password = QByteArrayLiteral("today-test");
+    Databases databases;
+    FieldCodec codec;
+    databases.bind(DbName::MenuData, program.folder() + QStringLiteral("data/m_Data.dat"), password,
+                   Databases::Open::CreateIfMissing);
+    QVERIFY(Schema::create(databases, DbName::MenuData, Schema::Store::Menu).ok());
+    QVERIFY(databases
+                .exec(DbName::MenuData,
+                      QStringLiteral("insert into TB_cBook(Book, DBFileName) values ('实用单词', 'c_A.dat')"))
+                .ok());
+    databases.bind(QStringLiteral("Book"), program.folder() + QStringLiteral("Data/c_A.dat"), password,
+                   Databases::Open::CreateIfMissing);
+    QVERIFY(Schema::create(databases, QStringLiteral("Book"), Schema::Store::WordBook).ok());
+    for (const char *word : {"uno", "due"})
+        QVERIFY(databases
+                    .exec(QStringLiteral("Book"),
+                          QStringLiteral("insert into TB_Word(DanCi, Lesson, Unit, Book) values('%1', 'L1', "
+                                         "'U1', '实用单词')")
+                              .arg(codec.encode(Field::DanCi, QString::fromLatin1(word))))
+                    .ok());
+    databases.disconnect(QStringLiteral("Book"));
+    databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"), password,
+                   Databases::Open::CreateIfMissing);
+    QVERIFY(Schema::create(databases, DbName::UserData, Schema::Store::User).ok());
+    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
+    ReviewStore reviews(databases, wall, DbName::UserData);
+    TodayReview today(reviews, databases, &codec, password);
+    program.context.databases = &databases;
+    program.context.reviews = &reviews;
+    program.context.todayReview = &today;
+
+    RecordingBalloons balloons;
+    QStringList log;
+    TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
+    form.show();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 0 个"));
+    form.TodayReview_Button->click();
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QCOMPARE(program.messenger.shown[0].text, QStringLiteral("今天没有要复习的单词，也没有新词了。"));
+    QVERIFY(!form.currentFrame());
+
+    // "uno" forgotten this morning: due again today, counted when the home page shows again.
+    QVERIFY(reviews
+                .record(ReviewItemKey::of(QStringLiteral("c_A.dat"), QStringLiteral("uno")),
+                        Fsrs::Grade::Again, ReviewMode::Recall, 3000)
+                .ok());
+    form.FirstPage_SpeedButton->click();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个"));
+    form.TodayReview_Button->click();
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QVERIFY(form.currentFrame());
+    QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordReview);
+    QCOMPARE(program.settings.readString(QStringLiteral("WordReview"), Keys::WordReview::Lesson.lesson(), {}),
+             CourseCatalogue::todayReviewName());
+
+    form.FirstPage_SpeedButton->click();
+    program.context.databases = nullptr;
+    program.context.reviews = nullptr;
+    program.context.todayReview = nullptr;
+}
