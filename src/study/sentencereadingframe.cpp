@@ -168,7 +168,5 @@ void SentenceInputPage::render()
     TranslationLabel->setText(in.showTranslation ? in.translation : QString());
     DoneLabel->setText(in.done);
     TotalLabel->setText(in.total);
-    if (InputEdit->text() != in.input)
-        InputEdit->setText(in.input);
-    showResult(ResultImage, in.result, 40);
+    showTypedAnswer(InputEdit, ResultImage, in.input, in.result);
 }

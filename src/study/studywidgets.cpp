@@ -179,6 +179,14 @@ void showResult(QLabel *image, int result, int size)
         image->setPixmap(icon(result == 1 ? "ok" : "wrong").pixmap(size, size));
 }
 
+void showTypedAnswer(QLineEdit *edit, QLabel *resultImage, const QString &input, int result)
+{
+    if (edit->text() != input)
+        edit->setText(input);
+    edit->setReadOnly(result != 0);
+    showResult(resultImage, result, 40);
+}
+
 void addAnswerPage(QStackedWidget *pages, std::initializer_list<QPushButton *> buttons)
 {
     auto *w = new QWidget(pages);

@@ -55,6 +55,9 @@ QHBoxLayout *answerRow(QWidget *page, const QString &caption, QLineEdit *&edit, 
                        int resultSize);
 // Shows a result: 0 nothing, 1 a tick, 2 a cross.
 void showResult(QLabel *image, int result, int size);
+// The answer row of answerRow(): what was typed, and its result; while a result shows the box
+// takes nothing, so nothing typed then is judged against the next question.
+void showTypedAnswer(QLineEdit *edit, QLabel *resultImage, const QString &input, int result);
 
 // A stack of button rows of which one shows at a time ("记 得"/"不记得", "正 确"/"错 误" …).
 void addAnswerPage(QStackedWidget *pages, std::initializer_list<QPushButton *> buttons);

@@ -40,7 +40,8 @@ QToolButton *roundButton(const char *iconName, const QString &hint, QWidget *par
     b->setToolTip(hint);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(44, 40);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the page's keys stay with the page.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -191,6 +192,21 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
     connect(NextButton, &QToolButton::clicked, this, [this] { m_mode.pressNext(); });
     connect(MarkButton, &QToolButton::clicked, this, [this] { m_mode.pressMark(); });
     connect(SpeakButton, &QPushButton::clicked, this, [this] { m_mode.pressSpeak(); });
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        b->installEventFilter(this);
+}
+
+bool FollowPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                       ? qobject_cast<QAbstractButton *>(watched)
+                       : nullptr;
+    } else if (event->type() == QEvent::FocusOut && watched == m_tabbed) {
+        m_tabbed = nullptr;
+    }
+    return StudyPage::eventFilter(watched, event);
 }
 
 void FollowPage::render()
@@ -257,15 +273,14 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
                                                            RecordButton, ListenButton})
             w->setEnabled(false);
     }
-    for (QComboBox *c : {DeviceCombo, SourceCombo})
-        c->setFocusPolicy(Qt::NoFocus);
-    VolumeTrackBar->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar})
+        w->setFocusPolicy(Qt::TabFocus);
     RecordButton->setIcon(icon("record"));
     ListenButton->setIcon(icon("play"));
     for (QPushButton *b : {RecordButton, ListenButton}) {
         b->setObjectName(QStringLiteral("StudyButton"));
         b->setMinimumHeight(36);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
     }
 
     auto *form = new QGridLayout;
@@ -383,9 +398,7 @@ void SpellingPage::render()
 {
     const SpellingMode::View &v = m_mode.view();
     renderLabels(v);
-    if (Edit->text() != v.input)
-        Edit->setText(v.input);
-    showResult(ResultImage, v.result, 40);
+    showTypedAnswer(Edit, ResultImage, v.input, v.result);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -417,8 +430,13 @@ QToolButton#RoundButton:disabled { background: %2; }
 
 bool TWordFrame01::mainWindowKey(QKeyEvent *event)
 {
-    if (event->isAutoRepeat() &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
+    const bool press =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (press && event->isAutoRepeat())
+        return false;
+    // A button of the page reached by Tab ("标记", the recording buttons …) takes Space and
+    // Enter itself.
+    if (press && Follow->tabbedButton())
         return false;
     switch (event->key()) {
     case Qt::Key_Return:

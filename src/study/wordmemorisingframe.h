@@ -3,6 +3,9 @@
 #include "study/studyframe.h"
 #include "study/wordmemorising.h"
 
+#include <QAbstractButton>
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,10 +46,17 @@ public:
     QPushButton *ListenButton = nullptr;
     QWidget *SpectrumPanel = nullptr;
 
+    // The page's button the focus came to by Tab, while it keeps it; else null.
+    QAbstractButton *tabbedButton() const { return m_tabbed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildRecordingPanel(RecordingBlock *recording, SoundRecorder *recorder);
 
     FollowReadingMode &m_mode;
+    QPointer<QAbstractButton> m_tabbed;
 };
 
 // The top of the word-by-word and spelling pages: the display variants, "发 音", the counters

@@ -334,6 +334,8 @@ void SpellingMode::enter()
 
 void SpellingMode::loaded()
 {
+    m_view.result = NoResult;
+    m_view.input.clear();
     showTotals(m_view);
     if (!set().isEmpty()) {
         showTest(m_view);
@@ -361,7 +363,8 @@ void SpellingMode::leave()
 
 void SpellingMode::enterAnswer()
 {
-    if (!isOpen() || set().isEmpty())
+    // An answer waiting for its timer is not answered twice.
+    if (!isOpen() || set().isEmpty() || m_nextTimer.isActive())
         return;
     const QString answer = m_view.input.trimmed();
     if (answer.isEmpty())

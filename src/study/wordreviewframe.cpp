@@ -1,5 +1,6 @@
 #include "wordreviewframe.h"
 
+#include "base/focusorder.h"
 #include "base/fonts.h"
 #include "studywidgets.h"
 
@@ -107,6 +108,10 @@ RecallPage::RecallPage(RecallMode &mode, WordReview &screen, QWidget *parent)
     WordLabel->setProperty("role", QStringLiteral("BigWord"));
     PhoneticLabel->setProperty("role", QStringLiteral("Phonetic"));
     MeaningLabel->setProperty("role", QStringLiteral("Meaning"));
+    // Opened from the keyboard too: Tab to an area, then Space or Enter.
+    FocusOrder::makePressable(WordLabel, [this] { m_mode.clickWord(); });
+    FocusOrder::makePressable(PhoneticLabel, [this] { m_mode.clickPhonetic(); });
+    FocusOrder::makePressable(MeaningLabel, [this] { m_mode.clickMeaning(); });
     column->addWidget(card, 1);
 
     PromptLabel = label(this, Fonts::chinese(17, true));
@@ -185,13 +190,13 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
     MeaningButton = new QRadioButton(QStringLiteral("选择词意"), this);
     WordButton = new QRadioButton(QStringLiteral("选择单词"), this);
     for (QRadioButton *b : {MeaningButton, WordButton}) {
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         group->addButton(b);
         top->addWidget(b);
     }
     top->addSpacing(8);
     ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), this);
-    ShowPromptBox->setFocusPolicy(Qt::NoFocus);
+    ShowPromptBox->setFocusPolicy(Qt::TabFocus);
     top->addWidget(ShowPromptBox);
     top->addStretch(1);
     SpeakButton = button(QStringLiteral("发 音"), "speaker", this);
@@ -243,11 +248,13 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
         LetterButtons[i]->setFont(Fonts::foreign(18, true));
         LetterButtons[i]->setFixedSize(56, 40);
         LetterButtons[i]->setCursor(Qt::PointingHandCursor);
-        LetterButtons[i]->setFocusPolicy(Qt::NoFocus);
+        LetterButtons[i]->setFocusPolicy(Qt::TabFocus);
         OptionLabels[i] = label(option, Fonts::chinese(20), Qt::AlignLeft | Qt::AlignVCenter);
         OptionLabels[i]->setObjectName(QStringLiteral("OptionText"));
         OptionLabels[i]->installEventFilter(this);
         OptionLabels[i]->setCursor(Qt::PointingHandCursor);
+        // The text answers as its letter does, and is one Tab stop with it.
+        OptionLabels[i]->setFocusProxy(LetterButtons[i]);
         ResultImages[i] = new QLabel(option);
         ResultImages[i]->setFixedSize(36, 36);
         ResultImages[i]->setAlignment(Qt::AlignCenter);
@@ -343,7 +350,5 @@ void DictationPage::render()
     MeaningLabel->setText(d.showMeaning ? d.meaning : QString());
     DoneLabel->setText(d.done);
     TotalLabel->setText(d.total);
-    if (Edit->text() != d.input)
-        Edit->setText(d.input);
-    showResult(ResultImage, d.result, 40);
+    showTypedAnswer(Edit, ResultImage, d.input, d.result);
 }

@@ -297,33 +297,13 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
             QCoreApplication::processEvents();
         }
         const QString where = m < 0 ? QStringLiteral("as it opens") : modes[m]->text();
-        QList<QWidget *> controls = inputControls(frame);
-        // Known gaps: controls that still refuse the keyboard where they are built (some
-        // study pages). They are checked apart, as expected failures, and
-        // the rest of each page is held to the rule.
-        const auto knownGap = [kind, &where](QWidget *c) {
-            if (c->focusPolicy() & Qt::TabFocus)
-                return false;
-            const bool label = qobject_cast<QLabel *>(c) != nullptr;
-            switch (ModuleKind(kind)) {
-            case ModuleKind::WordMemorising: // round buttons and the recording block
-                return where == QStringLiteral("跟读记忆");
-            case ModuleKind::WordReview: // the choices; the recall page's areas to click open
-                return where == QStringLiteral("听选记忆") || label;
-            default:
-                return false;
-            }
-        };
+        const QList<QWidget *> controls = inputControls(frame);
         QStringList refusing;
-        for (QWidget *c : std::as_const(controls))
-            if (knownGap(c))
+        for (QWidget *c : controls)
+            if (!(c->focusPolicy() & Qt::TabFocus))
                 refusing << describe(c);
-        controls.removeIf(knownGap);
-        if (!refusing.isEmpty()) {
-            QEXPECT_FAIL("", "controls built with Qt::NoFocus", Continue);
-            QVERIFY2(refusing.isEmpty(), qPrintable(where + QStringLiteral(": no Tab to ") +
-                                                    refusing.join(QStringLiteral("; "))));
-        }
+        QVERIFY2(refusing.isEmpty(),
+                 qPrintable(where + QStringLiteral(": no Tab to ") + refusing.join(QStringLiteral("; "))));
         const int all = int(inputControls(&form).size());
 
         // From a stop of the chain (the first control found may be a radio button not chosen).

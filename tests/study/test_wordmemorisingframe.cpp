@@ -305,6 +305,14 @@ void TestWordFrame01::followReadingTakesTheMainWindowKeys()
     QVERIFY(pressKey(f, Qt::Key_Return));
     QCOMPARE(m_sound->played.size(), before + 2);
     QVERIFY(!pressKey(f, Qt::Key_A));
+
+    // A page button reached by Tab keeps Space and Enter for itself; the arrows still move.
+    f.Follow->MarkButton->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.Follow->tabbedButton(), f.Follow->MarkButton);
+    QVERIFY(!pressKey(f, Qt::Key_Space));
+    QVERIFY(!pressKey(f, Qt::Key_Return));
+    QVERIFY(pressKey(f, Qt::Key_Right));
+    QCOMPARE(m_sound->played.size(), before + 2);
 }
 
 void TestWordFrame01::wordByWordButtonPagesFollowTheAnswers()
@@ -366,10 +374,19 @@ void TestWordFrame01::spellingAnswersThroughTheInputBox()
     QTest::keyClicks(f.Spelling->Edit, QStringLiteral("W2"));
     QTest::keyClick(f.Spelling->Edit, Qt::Key_Return);
     QVERIFY(!f.Spelling->ResultImage->pixmap().isNull());
-    m_program->clock.advance(3500);
+    // While the answer shows, the box takes nothing and a second Return judges nothing again:
+    // the next word comes 3.5 s after the answer, with an empty box.
+    m_program->clock.advance(2000);
+    QVERIFY(f.Spelling->Edit->isReadOnly());
+    QTest::keyClicks(f.Spelling->Edit, QStringLiteral("w2"));
+    QCOMPARE(f.Spelling->Edit->text(), QStringLiteral("W2"));
+    QTest::keyClick(f.Spelling->Edit, Qt::Key_Return);
+    m_program->clock.advance(1500);
     QCOMPARE(f.Spelling->DoneLabel->text(), QStringLiteral("完成:1"));
     QCOMPARE(f.Spelling->MeaningLabel->text(), QStringLiteral("[n.] 词3"));
     QVERIFY2(f.Spelling->WordLabel->text().isEmpty(), "the word to spell is not shown");
+    QVERIFY(!f.Spelling->Edit->isReadOnly());
+    QCOMPARE(f.Spelling->Edit->text(), QString());
 }
 
 void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
