@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -27,6 +28,24 @@ StudyPage::StudyPage(const char *iconName, QWidget *parent)
     : QWidget(parent)
     , m_icon(iconName)
 {
+}
+
+WordTestPage::WordTestPage(const char *iconName, const QStringList &variants, QWidget *parent)
+    : StudyPage(iconName, parent)
+{
+    QVBoxLayout *column = StudyWidgets::pageColumn(this);
+    column->addLayout(StudyWidgets::testHeader(this, variants, Variants, SpeakButton, DoneLabel, TotalLabel));
+    column->addWidget(StudyWidgets::wordCard(this, WordLabel, PhoneticLabel, MeaningLabel), 1);
+}
+
+void WordTestPage::renderLabels(const TestLabels &labels)
+{
+    Variants[std::clamp(labels.variant, 1, 3) - 1]->setChecked(true);
+    WordLabel->setText(labels.showWord ? labels.word : QString());
+    PhoneticLabel->setText(labels.showPhonetic ? labels.phonetic : QString());
+    MeaningLabel->setText(labels.showMeaning ? labels.meaning : QString());
+    DoneLabel->setText(labels.done);
+    TotalLabel->setText(labels.total);
 }
 
 StudyFrame::StudyFrame(ModuleKind kind, ModuleContext &context, StudyModule *module, BookKind book,

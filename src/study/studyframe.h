@@ -6,6 +6,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -26,6 +27,26 @@ public:
 
 private:
     const char *m_icon;
+};
+
+// The top of a word test page (word by word, spelling, dictation): the display variants,
+// "发 音", the counters and the word card.
+class WordTestPage : public StudyPage
+{
+    Q_OBJECT
+
+public:
+    QRadioButton *Variants[3] = {};
+    QPushButton *SpeakButton = nullptr;
+    QLabel *DoneLabel = nullptr;
+    QLabel *TotalLabel = nullptr;
+    QLabel *WordLabel = nullptr;
+    QLabel *PhoneticLabel = nullptr;
+    QLabel *MeaningLabel = nullptr;
+
+protected:
+    WordTestPage(const char *iconName, const QStringList &variants, QWidget *parent);
+    void renderLabels(const TestLabels &labels);
 };
 
 // The base of the study screens' frames: the study settings panel at the top, one page per

@@ -24,6 +24,19 @@ struct TestCounters
     QString total = QStringLiteral("总共:");
 };
 
+// Word, phonetic and meaning of a word test page, with its display variant 1 … 3 and what
+// the variant shows of the three.
+struct TestLabels : TestCounters
+{
+    int variant = 1;
+    QString word;
+    QString phonetic;
+    QString meaning;
+    bool showWord = true;
+    bool showPhonetic = false;
+    bool showMeaning = false;
+};
+
 // One mode of a study screen: opened by its own button, shown on its own page. The screen
 // (StudyModule) holds what its modes share: the working set, the playback, the study settings
 // panel, the load timer and the unfinished-word store. A mode says what happens when it is

@@ -320,26 +320,8 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
 // ---------------------------------------------------------------------------------------
 // Word by word and spelling
 
-WordTestPage::WordTestPage(const char *iconName, QWidget *parent)
-    : StudyPage(iconName, parent)
-{
-    QVBoxLayout *column = pageColumn(this);
-    column->addLayout(testHeader(this, kVariants, Variants, SpeakButton, DoneLabel, TotalLabel));
-    column->addWidget(wordCard(this, WordLabel, PhoneticLabel, MeaningLabel), 1);
-}
-
-void WordTestPage::renderLabels(const TestLabels &labels)
-{
-    Variants[std::clamp(labels.variant, 1, 3) - 1]->setChecked(true);
-    WordLabel->setText(labels.showWord ? labels.word : QString());
-    PhoneticLabel->setText(labels.showPhonetic ? labels.phonetic : QString());
-    MeaningLabel->setText(labels.showMeaning ? labels.meaning : QString());
-    DoneLabel->setText(labels.done);
-    TotalLabel->setText(labels.total);
-}
-
 WordByWordPage::WordByWordPage(WordByWordMode &mode, QWidget *parent)
-    : WordTestPage("mode_wordbyword", parent)
+    : WordTestPage("mode_wordbyword", kVariants, parent)
     , m_mode(mode)
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
@@ -379,7 +361,7 @@ void WordByWordPage::render()
 }
 
 SpellingPage::SpellingPage(SpellingMode &mode, QWidget *parent)
-    : WordTestPage("mode_spelling", parent)
+    : WordTestPage("mode_spelling", kVariants, parent)
     , m_mode(mode)
 {
     auto *column = static_cast<QVBoxLayout *>(layout());

@@ -59,26 +59,6 @@ private:
     QPointer<QAbstractButton> m_tabbed;
 };
 
-// The top of the word-by-word and spelling pages: the display variants, "发 音", the counters
-// and the word card.
-class WordTestPage : public StudyPage
-{
-    Q_OBJECT
-
-public:
-    QRadioButton *Variants[3] = {};
-    QPushButton *SpeakButton = nullptr;
-    QLabel *DoneLabel = nullptr;
-    QLabel *TotalLabel = nullptr;
-    QLabel *WordLabel = nullptr;
-    QLabel *PhoneticLabel = nullptr;
-    QLabel *MeaningLabel = nullptr;
-
-protected:
-    WordTestPage(const char *iconName, QWidget *parent);
-    void renderLabels(const TestLabels &labels);
-};
-
 // "逐词记忆": the word card, the countdown prompt and the answer buttons.
 class WordByWordPage : public WordTestPage
 {

@@ -66,20 +66,8 @@ private:
     std::optional<int> m_resumeRow;
 };
 
-// Word, phonetic and meaning of a test page, with the display variant: 1 "单词认知" shows the
-// word, 2 "词义认知" the phonetic and the meaning, 3 "听力认知" nothing.
-struct TestLabels : TestCounters
-{
-    int variant = 1;
-    QString word;
-    QString phonetic;
-    QString meaning;
-    bool showWord = true;
-    bool showPhonetic = false;
-    bool showMeaning = false;
-};
-
-// The word-by-word and spelling pages: a word of the set at a time, in a display variant.
+// The word-by-word and spelling pages: a word of the set at a time, in a display variant:
+// 1 "单词认知" shows the word, 2 "词义认知" the phonetic and the meaning, 3 "听力认知" nothing.
 class WordTestMode : public StudyMode
 {
 public:

@@ -318,14 +318,12 @@ void ChoosePage::render()
 // Dictation
 
 DictationPage::DictationPage(DictationMode &mode, WordReview &screen, QWidget *parent)
-    : StudyPage("mode_dictation", parent)
+    : WordTestPage("mode_dictation",
+                   {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")},
+                   parent)
     , m_mode(mode)
 {
-    QVBoxLayout *column = pageColumn(this);
-    column->addLayout(
-        testHeader(this, {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")},
-                   Variants, SpeakButton, DoneLabel, TotalLabel));
-    column->addWidget(wordCard(this, WordLabel, PhoneticLabel, MeaningLabel), 1);
+    auto *column = static_cast<QVBoxLayout *>(layout());
     column->addLayout(answerRow(this, QStringLiteral("请输入听到的单词："), Edit, ResultImage, 44));
     column->addWidget(hintText(this, QStringLiteral("输入单词后按回车键确认，大小写要一致")));
     column->addSpacing(6);
@@ -340,15 +338,7 @@ DictationPage::DictationPage(DictationMode &mode, WordReview &screen, QWidget *p
 void DictationPage::render()
 {
     const DictationMode::View &d = m_mode.view();
-    {
-        const QSignalBlocker b0(Variants[0]), b1(Variants[1]), b2(Variants[2]);
-        Variants[std::clamp(d.variant, 1, 3) - 1]->setChecked(true);
-    }
+    renderLabels(d);
     Variants[0]->setEnabled(d.variantOneEnabled);
-    WordLabel->setText(d.showWord ? d.word : QString());
-    PhoneticLabel->setText(d.showPhonetic ? d.phonetic : QString());
-    MeaningLabel->setText(d.showMeaning ? d.meaning : QString());
-    DoneLabel->setText(d.done);
-    TotalLabel->setText(d.total);
     showTypedAnswer(Edit, ResultImage, d.input, d.result);
 }

@@ -73,7 +73,7 @@ private:
 };
 
 // "听写记忆": the word card, partly hidden, and the input box.
-class DictationPage : public StudyPage
+class DictationPage : public WordTestPage
 {
     Q_OBJECT
 
@@ -81,13 +81,6 @@ public:
     DictationPage(DictationMode &mode, WordReview &screen, QWidget *parent);
     void render() override;
 
-    QRadioButton *Variants[3] = {};
-    QPushButton *SpeakButton = nullptr;
-    QLabel *DoneLabel = nullptr;
-    QLabel *TotalLabel = nullptr;
-    QLabel *WordLabel = nullptr;
-    QLabel *PhoneticLabel = nullptr;
-    QLabel *MeaningLabel = nullptr;
     QLineEdit *Edit = nullptr;
     QLabel *ResultImage = nullptr;
 

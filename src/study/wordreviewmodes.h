@@ -141,16 +141,11 @@ private:
 class DictationMode : public StudyMode
 {
 public:
-    struct View : TestCounters
+    struct View : TestLabels
     {
-        int variant = 1;
+        View() { showWord = false; }
+
         bool variantOneEnabled = false;
-        QString word;
-        QString phonetic;
-        QString meaning;
-        bool showWord = false;
-        bool showPhonetic = false;
-        bool showMeaning = false;
         QString input;
         Result result = NoResult;
     };
