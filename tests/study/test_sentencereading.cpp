@@ -303,18 +303,29 @@ INSTANTIATE_TEST_SUITE_P(Variants, InputVariants,
                                            VariantCase{2, QStringLiteral("****, **** ****?"), true, true},
                                            VariantCase{3, QStringLiteral("Ciao, come stai?"), false, false}));
 
+// Sentence reading with the learner's review log.
+class SentenceReviewTest : public SentenceReadingTest
+{
+protected:
+    void SetUp() override
+    {
+        book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
+                            QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
+        ASSERT_TRUE(Schema::create(book.databases, DbName::UserData, Schema::Store::User).ok());
+        store = std::make_unique<ReviewStore>(book.databases, wall, DbName::UserData);
+        program.context.reviews = store.get();
+    }
+    void TearDown() override { program.context.reviews = nullptr; }
+
+    ManualWallTime wall{QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch()};
+    std::unique_ptr<ReviewStore> store;
+};
+
 // The input practice's judged answers go to the review log under the sentence book's file,
 // graded by right or wrong and the typing time for the sentence's length ("听写练习": nothing
 // of the sentence on show).
-TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
+TEST_F(SentenceReviewTest, InputPracticeAnswersAreLoggedForReview)
 {
-    book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
-                        QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
-    ASSERT_TRUE(Schema::create(book.databases, DbName::UserData, Schema::Store::User).ok());
-    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
-    ReviewStore store(book.databases, wall, DbName::UserData);
-    program.context.reviews = &store;
-
     set("TXie_Learn_Mode", 3);
     auto screen = open(2);
     program.clock.advance(5000);
@@ -329,7 +340,7 @@ TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
     screen->input().setInput(QStringLiteral("L'ho visto 2 volte!"));
     screen->input().enterAnswer(); // right after 30 s: slower than 6 s + 0.8 s a character → hard
 
-    const auto log = store.log();
+    const auto log = store->log();
     ASSERT_EQ(log.size(), 3);
     const struct
     {
@@ -343,20 +354,12 @@ TEST_F(SentenceReadingTest, InputPracticeAnswersAreLoggedForReview)
         EXPECT_EQ(log[i].mode, ReviewMode::SentenceInput);
         EXPECT_EQ(log[i].grade, expected[i].grade) << i;
     }
-    program.context.reviews = nullptr;
 }
 
 // "对照练习" shows the sentence while it is typed: a right answer there is copied, and counts
 // as hard however quick; the masked and the hidden sentence are recalled.
-TEST_F(SentenceReadingTest, ASentenceTypedWhileItIsOnShowCountsAsHard)
+TEST_F(SentenceReviewTest, ASentenceTypedWhileItIsOnShowCountsAsHard)
 {
-    book.databases.bind(DbName::UserData, program.folder() + QStringLiteral("data/u_Data.dat"),
-                        QByteArrayLiteral("test-password"), Databases::Open::CreateIfMissing);
-    ASSERT_TRUE(Schema::create(book.databases, DbName::UserData, Schema::Store::User).ok());
-    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
-    ReviewStore store(book.databases, wall, DbName::UserData);
-    program.context.reviews = &store;
-
     const std::pair<int, Fsrs::Grade> cases[] = {
         {1, Fsrs::Grade::Hard}, {2, Fsrs::Grade::Easy}, {3, Fsrs::Grade::Easy}};
     auto screen = open(2);
@@ -365,11 +368,10 @@ TEST_F(SentenceReadingTest, ASentenceTypedWhileItIsOnShowCountsAsHard)
         program.clock.advance(1000);
         screen->input().setInput(screen->workingSet().current()->danCi.value());
         screen->input().enterAnswer();
-        ASSERT_FALSE(store.log().isEmpty());
-        EXPECT_EQ(store.log().last().grade, grade) << "variant " << variant;
+        ASSERT_FALSE(store->log().isEmpty());
+        EXPECT_EQ(store->log().last().grade, grade) << "variant " << variant;
         program.clock.advance(1500); // the right sentence leaves; the next one is asked
     }
-    program.context.reviews = nullptr;
 }
 
 TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongOne)
