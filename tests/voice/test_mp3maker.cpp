@@ -1,5 +1,9 @@
 #include "audio/decoder.h"
+#include "coursedata/catalogue.h"
 #include "mp3makerfixture.h"
+#include "review/reviewstore.h"
+#include "review/todayreview.h"
+#include "review/walltime.h"
 #include "settings/programfolder.h"
 #include "settings/settingskeys.h"
 #include "speech/phrasetable.h"
@@ -321,6 +325,51 @@ TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
         EXPECT_NEAR(decode(outFile()).durationMs(), at + Lrc::creditsMs(), 50);
         EXPECT_FALSE(QFileInfo::exists(Mp3Maker::handOverFile())) << "the hand-over file is gone";
     }
+}
+
+// "今日复习" is a lesson like any other for the maker: the words due today, gathered when the
+// lesson opens, are made into an MP3 of their own.
+TEST_F(Mp3MakerTest, TodaysReviewIsMadeIntoAnMp3OfTheWordsDue)
+{
+    Databases &databases = fixture.course.databases;
+    fixture.course.create(DbName::UserData, Schema::Store::User);
+    ManualWallTime wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
+    ReviewStore reviews(databases, wall, DbName::UserData);
+    const QString bookPath = databases.file(DbName::WordData);
+    const QString bookFile = QFileInfo(bookPath).fileName();
+    // Two of the lesson's three words were forgotten this morning.
+    for (const char *word : {"casa", "città"})
+        ASSERT_TRUE(
+            reviews.record(ReviewItemKey::of(bookFile, t(word)), Fsrs::Grade::Again, ReviewMode::Recall, 3000)
+                .ok());
+    TodayReview today(reviews, databases, &fixture.codec, QByteArray());
+    today.setBooks({{bookFile, bookPath}});
+    today.setNewPerDay(0);
+    CourseCatalogue catalogue(databases, program().messenger, QByteArray());
+    catalogue.setTodayReviewMaker([&] {
+        const QString file =
+            program().folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
+        return today.build(file).ok() ? file : QString();
+    });
+    program().context.catalogue = &catalogue;
+    program().settings.write(VO::ZvSpeakCiShu, 1);
+    program().settings.write(VO::ChiSpeakCiShu, 1);
+    program().settings.write(VO::SpeakChinese, true);
+
+    auto maker = loaded();
+    LessonSelection selection;
+    selection.Scene_Menu_Str01 = selection.Scene_Menu_Str02 = selection.Scene_Menu_Str03 =
+        CourseCatalogue::todayReviewName();
+    maker->applyLesson(BookKind::Word, selection);
+    program().clock.advance(Mp3Maker::kLoadDelayMs);
+    maker->startStopClicked();
+    runToEnd(*maker);
+    program().context.catalogue = nullptr;
+
+    const QString file = outPath() + t("今日复习-单词/今日复习.mp3");
+    EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(file));
+    EXPECT_EQ(maker->gauge(), 2);
+    EXPECT_EQ(segmentKinds(soundSegments(decode(file))), t("FCFC"));
 }
 
 TEST_F(Mp3MakerTest, LyricsHaveOneLinePerForeignClipStampedBeforeItsStep)
