@@ -205,7 +205,7 @@ void StudyModule::setSpeed(int position)
 
 void StudyModule::setForeignCount(int count)
 {
-    panel().foreignCount = std::clamp(count, 1, 99);
+    panel().foreignCount = StudyPlayback::shownCount(count);
     if (!m_busy) {
         m_ctx.settings.write(m_spec.keys.foreignCount, panel().foreignCount);
         m_playback.setForeignLeft(panel().foreignCount);
@@ -215,7 +215,7 @@ void StudyModule::setForeignCount(int count)
 
 void StudyModule::setChineseCount(int count)
 {
-    panel().chineseCount = std::clamp(count, 1, 99);
+    panel().chineseCount = StudyPlayback::shownCount(count);
     if (!m_busy) {
         m_ctx.settings.write(m_spec.keys.chineseCount, panel().chineseCount);
         m_playback.setChineseLeft(panel().chineseCount);
@@ -225,7 +225,7 @@ void StudyModule::setChineseCount(int count)
 
 void StudyModule::setInterval(int seconds)
 {
-    panel().interval = std::clamp(seconds, 1, 9);
+    panel().interval = StudyPlayback::shownPause(seconds);
     if (!m_busy)
         m_ctx.settings.write(m_spec.keys.interval, panel().interval);
     emit changed();
@@ -262,9 +262,9 @@ void StudyModule::showStoredSettings()
     const IniFile &ini = m_ctx.settings;
     const StudyKeys &k = m_spec.keys;
     StudyView &v = panel();
-    v.foreignCount = std::clamp(ini.read(k.foreignCount), 1, 99);
-    v.chineseCount = std::clamp(ini.read(k.chineseCount), 1, 99);
-    v.interval = std::clamp(ini.read(k.interval), 1, 9);
+    v.foreignCount = StudyPlayback::shownCount(ini.read(k.foreignCount));
+    v.chineseCount = StudyPlayback::shownCount(ini.read(k.chineseCount));
+    v.interval = StudyPlayback::shownPause(ini.read(k.interval));
     m_playback.setForeignLeft(v.foreignCount);
     m_playback.setChineseLeft(v.chineseCount);
     v.countsEnabled = v.speakChineseEnabled = v.randomOrderEnabled = v.muteEnabled = true;

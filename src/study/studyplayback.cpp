@@ -6,8 +6,6 @@
 #include "base/appcontext.h"
 #include "settings/inifile.h"
 
-#include <algorithm>
-
 namespace {
 constexpr int kStudyPlayer = 3;
 }
@@ -60,16 +58,6 @@ void StudyPlayback::Speak_TimerTimer()
     m_speakTimer.stop();
     PlayRecordSound(SoundKind::Foreign, m_screen.speechMuted(), m_screen.speechTempo());
 }
-
-namespace {
-
-// The settings panel shows a stored count outside 1 … 99 as its nearest bound; so it plays.
-int shownCount(int stored)
-{
-    return std::clamp(stored, 1, 99);
-}
-
-} // namespace
 
 bool StudyPlayback::autoPlaying() const
 {
@@ -157,7 +145,7 @@ void StudyPlayback::SoundPlaybackDone(int player)
     }
     if (!m_ctx.state.autoSpeak || m_ctx.state.moduleKind != int(m_keys.module))
         return;
-    const int pauseMs = std::clamp(m_ctx.settings.read(m_keys.pause), 1, 9) * 1000;
+    const int pauseMs = shownPause(m_ctx.settings.read(m_keys.pause)) * 1000;
     if (!m_screen.showingAutoPlayPage())
         return;
     Timer *next = nullptr;

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+
 struct AppContext;
 
 // What the study playback scheme needs from the screen that uses it.
@@ -95,6 +97,10 @@ public:
     int foreignLeft() const { return m_foreignLeft; }
     int chineseLeft() const { return m_chineseLeft; }
     void setForeignLeft(int count) { m_foreignLeft = count; }
+    // The settings panel's ranges: a count outside 1 … 99, or a pause outside 1 … 9 s, is
+    // shown, and so played, as its nearest bound.
+    static int shownCount(int count) { return std::clamp(count, 1, 99); }
+    static int shownPause(int seconds) { return std::clamp(seconds, 1, 9); }
     void setChineseLeft(int count) { m_chineseLeft = count; }
     SoundKind soundKind() const { return m_soundKind; }
 

@@ -421,10 +421,7 @@ void Mp3Maker::stopRun(bool playOk)
         // The credits get a silent tail of their own: stamped after the last sound, they would
         // lie beyond the end of the file and no player would ever show them.
         const qint64 spokenEnd = m_position;
-        const AppendResult tail = AppendAudioFile(m_fileR, m_fileW, silenceFile(int(Lrc::creditsMs() / 1000)),
-                                                  AudioFileKind::Mp3, CopyHooks{});
-        if (tail.outcome != AppendOutcome::OpenFailed)
-            m_position += tail.durationMs;
+        appendSilence(int(Lrc::creditsMs() / 1000), AudioFileKind::Mp3, CopyHooks{});
         m_lyrics += Lrc::closingCredits(spokenEnd);
         Lrc::save(m_lrcFile, m_lyrics,
                   m_settings.lrcFormat == 1 ? Lrc::Encoding::Ansi : Lrc::Encoding::Unicode);
@@ -550,10 +547,7 @@ void Mp3Maker::appendClip()
             return;
         }
         m_position = 0;
-        const AppendResult leadIn =
-            AppendAudioFile(m_fileR, m_fileW, silenceFile(1), AudioFileKind::Auto, hooks);
-        if (leadIn.outcome != AppendOutcome::OpenFailed)
-            m_position += leadIn.durationMs;
+        appendSilence(1, AudioFileKind::Auto, hooks);
     }
 
     const QString clip = handOverFile();
@@ -575,12 +569,18 @@ void Mp3Maker::appendClip()
     QFile::remove(clip);
 
     const int gap = m_settings.gapSeconds >= 1 && m_settings.gapSeconds <= 4 ? m_settings.gapSeconds : 5;
-    const AppendResult pause = AppendAudioFile(m_fileR, m_fileW, silenceFile(gap), AudioFileKind::Mp3, hooks);
-    if (pause.outcome != AppendOutcome::OpenFailed)
-        m_position += pause.durationMs;
+    appendSilence(gap, AudioFileKind::Mp3, hooks);
 
     if (m_ctx.state.autoSpeak && m_running)
         nextStep();
+}
+
+void Mp3Maker::appendSilence(int seconds, int kind, const CopyHooks &hooks)
+{
+    // A missing silence file adds nothing: the sound goes on without that gap.
+    const AppendResult silence = AppendAudioFile(m_fileR, m_fileW, silenceFile(seconds), kind, hooks);
+    if (silence.outcome != AppendOutcome::OpenFailed)
+        m_position += silence.durationMs;
 }
 
 void Mp3Maker::nextStep()

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+struct CopyHooks;
+
 struct AppContext;
 
 // What the MP3 maker's controls hold; section "VoiceOut" of the settings file.
@@ -164,6 +166,8 @@ private:
     void writeClip(bool foreignSound, ClipKind kind);
     void studySequencer();
     void appendClip();
+    // `seconds` of silence from the program's silence files, counted into the position.
+    void appendSilence(int seconds, int kind, const CopyHooks &hooks);
     static bool clipReady();
     void nextStep();
     void moveTo(int row);

@@ -171,6 +171,15 @@ QString checkCycle(QWidget *region, const QList<QWidget *> &controls, QWidget *s
     return {};
 }
 
+// The main window at a size every screen fits, shown and active: Tab goes to the active window.
+bool showActive(QWidget &window)
+{
+    window.resize(1024, 700);
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 struct Services
 {
     explicit Services(TestProgram &program)
@@ -239,10 +248,7 @@ void TestKeyboard::theMainWindowTabsThroughHomeNavigationAndStatusBar()
     Services services(program);
     RecordingBalloons balloons;
     TMainForm form(program.context, nullptr, &balloons, defaultModules());
-    form.resize(1024, 700);
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     QList<QToolButton *> headers = form.findChildren<QToolButton *>(QStringLiteral("NavGroupHeader"));
     QVERIFY(!headers.isEmpty());
     for (qsizetype g = -1; g < headers.size(); ++g) {
@@ -277,10 +283,7 @@ void TestKeyboard::everyModuleScreenTabsThroughItsControlsInReadingOrder()
     Services services(program);
     RecordingBalloons balloons;
     TMainForm form(program.context, nullptr, &balloons, defaultModules());
-    form.resize(1024, 700);
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     form.openModule(ModuleKind(kind));
     QWidget *frame = form.currentFrame();
     QVERIFY(frame);
