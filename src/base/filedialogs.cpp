@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QListView>
 #include <QLocale>
@@ -11,6 +13,29 @@
 #include <QTreeView>
 
 namespace FileDialogs {
+
+namespace {
+
+// Qt writes the modification dates in the desktop's language ("14 Dec 2026 09:05"), whatever
+// translation is loaded; the learner reads them in Chinese ("2026/12/14 09:05").
+class ChineseDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != 3 || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QDateTime modified = files->lastModified(mapToSource(index));
+        return modified.isValid()
+                   ? QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat)
+                   : QString();
+    }
+};
+
+} // namespace
 
 bool installQtTranslations(QCoreApplication &app)
 {
@@ -29,6 +54,8 @@ void applyStyle(QFileDialog &dialog)
     // The desktop's own dialog would be in its own language and look, or missing altogether.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
+    if (!dynamic_cast<ChineseDates *>(dialog.proxyModel()))
+        dialog.setProxyModel(new ChineseDates(&dialog));
     const QFontMetrics metrics(dialog.font());
     dialog.resize(qMax(dialog.width(), metrics.horizontalAdvance(QLatin1Char('M')) * 60),
                   qMax(dialog.height(), metrics.height() * 26));

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,7 @@ private slots:
     void folderAndFileNameStayApart_data();
     void folderAndFileNameStayApart();
     void columnsFitTheirContents();
+    void datesAreWrittenInChinese();
 };
 
 void TestFileDialogs::qtStringsAreChinese()
@@ -76,6 +79,30 @@ void TestFileDialogs::columnsFitTheirContents()
         QCOMPARE(header->sectionResizeMode(column), QHeaderView::ResizeToContents);
     QVERIFY(header->isSectionHidden(2)); // "Folder", "dat File": the type column is English only
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
+}
+
+void TestFileDialogs::datesAreWrittenInChinese()
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("课文.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    file.close();
+
+    for (const bool save : {false, true}) {
+        QFileDialog dialog;
+        if (save)
+            FileDialogs::prepareSave(dialog, folder.path(), QStringLiteral("备份.dat"), {});
+        else
+            FileDialogs::prepareOpen(dialog, folder.path(), {});
+        const auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        // The folder is read in the background.
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+        QCOMPARE(row.data().toString(), QStringLiteral("课文.txt"));
+        QCOMPARE(row.siblingAtColumn(3).data().toString(), QStringLiteral("2026/3/5 14:07"));
+    }
 }
 
 QTEST_MAIN(TestFileDialogs)
