@@ -1,23 +1,39 @@
 #include "review/studystatisticsform.h"
 
+#include "base/filedialogs.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
+#include <QDir>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace {
+
+// The program's fonts are sized in pixels, where pointSizeF() reads −1.
+QFont scaled(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
 
 // Sixty bars leave no room for sixty dates: a category axis would elide every name to "…".
 // The days are numbered on a value axis instead, and every seventh one is named at its bar,
@@ -33,9 +49,7 @@ QCategoryAxis *dayAxis(const QList<QDate> &days, const QString &first = {})
             continue;
         axis->append(i == 0 && !first.isEmpty() ? first : days[i].toString(QStringLiteral("M/d")), i);
     }
-    QFont font = axis->labelsFont();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    axis->setLabelsFont(font);
+    axis->setLabelsFont(scaled(axis->labelsFont(), 0.85));
     axis->setGridLineVisible(false);
     return axis;
 }
@@ -48,13 +62,21 @@ QList<QDate> datesOf(const QList<ReviewStatistics::Day> &days)
     return dates;
 }
 
+// Counts go up in whole steps of 1, 2, 5, 10 …, at most four of them, so no two labels
+// read the same; with nothing to count yet the axis still shows 0 to 4.
 QValueAxis *countAxis(double max, const QString &title)
 {
+    double step = 1;
+    for (int i = 0; max / step > 4; ++i)
+        step *= i % 3 == 1 ? 2.5 : 2;
+    const double steps = max > 0 ? std::ceil(max * 1.05 / step) : 4;
     auto *axis = new QValueAxis;
-    axis->setRange(0, std::max(1.0, max * 1.1));
+    axis->setRange(0, steps * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
     axis->setLabelFormat(QStringLiteral("%d"));
     axis->setTitleText(title);
-    axis->applyNiceNumbers();
     return axis;
 }
 
@@ -62,9 +84,7 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels, bool small)
 {
     auto *axis = new QBarCategoryAxis;
     axis->append(labels);
-    QFont font = axis->labelsFont();
-    font.setPointSizeF(font.pointSizeF() * (small ? 0.75 : 0.85));
-    axis->setLabelsFont(font);
+    axis->setLabelsFont(scaled(axis->labelsFont(), small ? 0.75 : 0.85));
     return axis;
 }
 
@@ -122,7 +142,7 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         set->setBorderColor(accent);
         QStringList labels;
         for (const auto &w : stats.weeks) {
-            labels << w.monday.toString(QStringLiteral("M/d")) + QStringLiteral("周");
+            labels << w.monday.toString(QStringLiteral("M/d")); // the week's Monday
             *set << (w.asked ? 100.0 * w.retention() : 0.0);
         }
         auto *series = new QBarSeries;
@@ -132,16 +152,14 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         series->setLabelsPrecision(3);
         series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
         set->setLabelColor(colors.panel);
-        QFont labelFont = set->labelFont();
-        labelFont.setPointSizeF(labelFont.pointSizeF() * 0.8);
-        set->setLabelFont(labelFont);
+        set->setLabelFont(scaled(set->labelFont(), 0.8));
         series->setBarWidth(0.85);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("每周实际记住率"));
         auto *y = new QValueAxis;
         y->setRange(0, 100);
         y->setLabelFormat(QStringLiteral("%d%"));
-        attach(chart, series, categoryAxis(labels, false), y);
+        attach(chart, series, categoryAxis(labels, true), y);
         chart->legend()->hide();
         grid->addWidget(addChart(chart), 1, 0);
     }
@@ -183,10 +201,16 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
             {QStringLiteral("复习中"), stats.reviewItems, accent},
         };
         for (const auto &p : parts) {
+            // The legend names each part with its count.
             QPieSlice *slice = series->append(QStringLiteral("%1 %2").arg(p.name).arg(p.count), p.count);
             slice->setColor(p.color);
-            slice->setLabelVisible(p.count > 0);
+            // A part that is all or nothing of the pie has no edge to draw.
+            if (p.count > 0 && p.count < stats.newItems + stats.learningItems + stats.reviewItems)
+                slice->setBorderColor(colors.panel);
+            else
+                slice->setPen(Qt::NoPen);
         }
+        series->setPieSize(0.9);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("单词状态"));
         chart->addSeries(series);
@@ -230,11 +254,15 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
     palette.setColor(QPalette::Window, colors.window);
     setPalette(palette);
     setAutoFillBackground(true);
-    resize(1180, 860);
+    // As large as the charts want, on a smaller screen as large as it allows.
+    QSize size(1180, 860);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 
     m_askFile = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), suggested,
-                                            QStringLiteral("PNG 图片 (*.png)"));
+        return FileDialogs::saveFile(this, QStringLiteral("导出图片"), QDir::homePath(), suggested,
+                                     QStringLiteral("PNG 图片 (*.png)"));
     };
 }
 

@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
+
+#include <cmath>
 
 #include <random>
 
@@ -62,6 +65,8 @@ class TestStudyStatisticsForm : public QObject
 private slots:
     void drawsSixtyDaysAndExportsThePicture();
     void reportsAnExportThatCannotBeWritten();
+    void countAxesGoUpInWholeSteps_data();
+    void countAxesGoUpInWholeSteps();
 };
 
 void TestStudyStatisticsForm::drawsSixtyDaysAndExportsThePicture()
@@ -140,6 +145,56 @@ void TestStudyStatisticsForm::reportsAnExportThatCannotBeWritten()
     form.setSaveFileAsker([](const QString &) { return QString(); }); // cancelled
     form.exportButton()->click();
     QVERIFY(warnings.isEmpty());
+}
+
+void TestStudyStatisticsForm::countAxesGoUpInWholeSteps_data()
+{
+    QTest::addColumn<int>("reviews");
+    QTest::addColumn<int>("studySeconds");
+    QTest::addColumn<int>("due");
+    // A learner on the first day has nothing to count: labels 0, 0, 0 … were what it saw.
+    QTest::newRow("a new learner") << 0 << 0 << 0;
+    QTest::newRow("a few seconds, one review") << 1 << 20 << 1;
+    QTest::newRow("a busy learner") << 137 << 3 * 3600 + 60 << 58;
+    QTest::newRow("just past a step") << 51 << 6 * 60 << 11;
+}
+
+void TestStudyStatisticsForm::countAxesGoUpInWholeSteps()
+{
+    QFETCH(int, reviews);
+    QFETCH(int, studySeconds);
+    QFETCH(int, due);
+    ReviewStatistics stats;
+    const QDate today(2026, 12, 14);
+    for (int i = 59; i >= 0; --i)
+        stats.days.append({today.addDays(-i), {}, 0});
+    stats.days.back().reviews = {reviews, 0, 0, 0};
+    stats.days.back().studySeconds = studySeconds;
+    stats.forecast = QList<int>(30, 0);
+    stats.forecast[3] = due;
+    StudyStatisticsForm form(stats, kColors);
+
+    // The daily reviews, the forecast and the study time: each label is a whole number and no
+    // two read the same, and the highest bar stays under the top.
+    const QList<double> highest{double(reviews), double(due), studySeconds / 60.0};
+    QList<double> seen;
+    for (const QChartView *view : form.findChildren<QChartView *>()) {
+        for (QAbstractAxis *a : view->chart()->axes(Qt::Vertical)) {
+            const auto *axis = qobject_cast<QValueAxis *>(a);
+            if (!axis || axis->labelFormat() != QStringLiteral("%d"))
+                continue;
+            const double step = axis->tickInterval();
+            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+            QCOMPARE(axis->min(), 0.0);
+            QVERIFY2(step >= 1 && step == std::floor(step), qPrintable(QString::number(step)));
+            QCOMPARE(std::fmod(axis->max(), step), 0.0);
+            QVERIFY(axis->max() / step <= 5);
+            seen << axis->max();
+        }
+    }
+    QCOMPARE(seen.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(seen[i] > highest[i], qPrintable(QStringLiteral("%1 ≤ %2").arg(seen[i]).arg(highest[i])));
 }
 
 QTEST_MAIN(TestStudyStatisticsForm)
