@@ -247,9 +247,38 @@ QString parameterKey(const QString &name)
 
 // DbStatus --------------------------------------------------------------------------------
 
+QString DbStatus::reason() const
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘出错");
+    case SQLITE_NOTADB:
+        return QStringLiteral("文件已损坏或密码不对");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("文件已损坏");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开文件");
+    case SQLITE_READONLY:
+        return QStringLiteral("文件只读，无法写入");
+    case SQLITE_PERM:
+        return QStringLiteral("没有读写权限");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("文件正被其他程序使用");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    default:
+        return {};
+    }
+}
+
 QString DbStatus::text() const
 {
-    const QString body = message + QStringLiteral(" (") + QString::number(code) + u')';
+    const QString why = reason();
+    const QString body = why.isEmpty() ? QStringLiteral("%1 (%2)").arg(message).arg(code)
+                                       : QStringLiteral("%1（%2, %3）").arg(why, message).arg(code);
     return database.isEmpty() ? body : database + QStringLiteral(": ") + body;
 }
 

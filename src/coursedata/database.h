@@ -23,7 +23,11 @@ struct DbStatus
     QString database; // logical name the operation addressed
 
     bool ok() const { return code == 0; }
-    // "Word_Data: file is not a database (26)"
+    // What the learner is told of a failure the engine names, in Chinese ("磁盘空间不足");
+    // empty for the rest.
+    QString reason() const;
+    // "Word_Data: 文件已损坏或密码不对（file is not a database, 26）", or without a known
+    // reason "Word_Data: no such table: T (1)".
     QString text() const;
 
     static DbStatus failure(int code, const QString &message, const QString &database = {});

@@ -1,9 +1,9 @@
 #include "inifile.h"
 
+#include "base/atomicfile.h"
 #include "settingskeys.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -183,15 +183,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         }
     }
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = lines.join(u'\n').toUtf8() + '\n';
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(m_fileName, lines.join(u'\n').toUtf8() + '\n');
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

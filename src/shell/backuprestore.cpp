@@ -1,6 +1,7 @@
 #include "backuprestore.h"
 
 #include "base/appcontext.h"
+#include "base/atomicfile.h"
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/cipherkeys.h"
@@ -32,7 +33,7 @@ bool copyAtomically(const QString &from, const QString &to)
             return false;
         }
     }
-    return out.commit();
+    return AtomicFile::commit(out);
 }
 
 } // namespace
@@ -102,8 +103,14 @@ BackupRestore::Result BackupRestore::backup(const QString &target)
     }
     m_ctx.settings.write(Keys::SystemSet::BackupPath, folder);
     closeUserDatabase();
-    if (!copyAtomically(userDatabaseFile(), destination))
+    if (!copyAtomically(userDatabaseFile(), destination)) {
+        m_ctx.messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("备份没有完成，无法写入：\n%1\n请检查磁盘空间，或选择别的文件夹。")
+                .arg(QDir::toNativeSeparators(destination)),
+            Messenger::Icon::Warning);
         return Result::Failed;
+    }
     m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("用户单词、句子资料已经备份完"));
     return Result::Done;
 }

@@ -1,5 +1,6 @@
 #include "unfinishedstore.h"
 
+#include "base/atomicfile.h"
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -199,17 +199,10 @@ QString UnfinishedStore::queueFile()
 bool UnfinishedStore::writeQueue(const QList<int> &rows) const
 {
     // A new file renamed over the old one: a failed write leaves the old queue whole.
-    QSaveFile file(queueFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray text;
     for (int row : rows)
         text += QByteArray::number(row) + "\r\n";
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(queueFile(), text);
 }
 
 std::optional<QList<int>> UnfinishedStore::readQueue() const

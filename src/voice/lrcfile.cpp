@@ -1,6 +1,7 @@
 #include "lrcfile.h"
 
-#include <QSaveFile>
+#include "base/atomicfile.h"
+
 #include <QStringEncoder>
 
 namespace Lrc {
@@ -67,11 +68,7 @@ QByteArray encode(const QStringList &lines, Encoding encoding)
 
 bool save(const QString &path, const QStringList &lines, Encoding encoding)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(lines, encoding));
-    return file.commit();
+    return AtomicFile::write(path, encode(lines, encoding));
 }
 
 } // namespace Lrc

@@ -1,6 +1,8 @@
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,6 +182,36 @@ TEST_F(IniFileTest, UnwritableLocationFailsQuietlyAndLeavesFileIntact)
     EXPECT_EQ(raw(), QByteArray("[SystemSet]\nSkinColor=2\nTempo=5\n"));
     const QStringList leftovers = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(leftovers, QStringList{QStringLiteral("Config.ini")});
+}
+
+// On a disk with no room left, or too little for the whole file, a write fails and the
+// settings stay as they were, without a half-written temporary file beside them.
+TEST_F(IniFileTest, AFullDiskLeavesTheSettingsAsTheyWere)
+{
+    QByteArray content = "[SystemSet]\nSkinColor=2\n";
+    for (int i = 0; i < 200; ++i)
+        content += "[Lesson" + QByteArray::number(i) + "]\nBookName=实用单词1000个\nUnitName=第" +
+                   QByteArray::number(i) + "组\n";
+    writeRaw(content);
+    ASSERT_GT(content.size(), 8192);
+    for (const qint64 free : {0, 4096}) {
+        SCOPED_TRACE(free);
+        const FullDiskRun run = onFullDisk(dir.path(), free, [this] {
+            IniFile ini(path());
+            const bool wrote = ini.write(Keys::SystemSet::SkinColor, 5);
+            const bool read = ini.read(Keys::SystemSet::SkinColor) == 2;
+            return QByteArray(wrote ? "wrote" : "refused") + (read ? " old" : " new");
+        });
+        ZV_RUN_ON_FULL_DISK(run);
+        EXPECT_EQ(run.report, "refused old");
+        EXPECT_EQ(raw(), content);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Config.ini")});
+    }
+    // With room again, the same write goes through.
+    IniFile ini(path());
+    EXPECT_TRUE(ini.write(Keys::SystemSet::SkinColor, 5));
+    EXPECT_EQ(ini.read(Keys::SystemSet::SkinColor), 5);
 }
 
 // A settings file that is there but cannot be read (here: write-only for the program's

@@ -7,6 +7,7 @@
 #include "settings/settingskeys.h"
 #include "shell/backuprestore.h"
 
+#include "fulldisk.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -221,6 +222,72 @@ TEST_F(BackupRestoreTest, AKillDuringRestoreNeverLeavesTheLibraryMissing)
             << "killed after " << delayUs << " us: " << now.size();
         // Back to the old library for the next round.
         program.writeFile(QStringLiteral("data/u_Data.dat"), oldLibrary);
+    }
+}
+
+// A full disk under the backup folder or under the library: the operation says so, and no
+// half-written copy takes the place of a whole one. The files are copied a MiB at a time;
+// the library is a little over a MiB, so the last part is still in the copy's buffer when the
+// disk has no room left for it.
+TEST_F(BackupRestoreTest, AFullDiskNeverLeavesAHalfCopy)
+{
+    const QString libraryFile = program.folder() + QStringLiteral("data/u_Data.dat");
+    for (int i = 0; QFileInfo(libraryFile).size() < (1 << 20) + 8192; ++i) {
+        Query q(db, DbName::UserData,
+                QStringLiteral("insert into TB_Word (DanCi, Sound_Zv) values (:w, :b)"));
+        q.bind(QStringLiteral(":w"), QString::number(i));
+        q.bind(QStringLiteral(":b"), QByteArray(i < 250 ? 4000 : 500, 'z'));
+        ASSERT_TRUE(q.exec().ok());
+    }
+    db.disconnect(DbName::UserData);
+    const qint64 size = QFileInfo(libraryFile).size();
+    ASSERT_LT(size, (1 << 20) + 16384);
+    const QString backup = program.folder() + QStringLiteral("Backup/old.dat");
+    ASSERT_TRUE(QFile::copy(libraryFile, backup));
+    {
+        Databases other;
+        other.bind(QStringLiteral("b"), backup, CourseSecrets::coursePassword(nullptr));
+        ASSERT_TRUE(
+            other.exec(QStringLiteral("b"), QStringLiteral("update TB_cUnit set Unit = '备份里的单元'"))
+                .ok());
+    }
+    const QByteArray library = program.readFile(QStringLiteral("data/u_Data.dat"));
+    const QByteArray old = program.readFile(QStringLiteral("Backup/old.dat"));
+    ASSERT_NE(library, old);
+
+    struct Case
+    {
+        const char *what;
+        QString fullFolder;
+        std::function<BackupRestore::Result(BackupRestore &)> run;
+        QString says;
+    } cases[] = {
+        {"a backup into a full folder", QStringLiteral("Backup"),
+         [&](BackupRestore &br) { return br.backup(br.backupFolder() + QStringLiteral("/new.dat")); },
+         QStringLiteral("备份没有完成")},
+        {"a restore onto a full disk", QStringLiteral("data"),
+         [&](BackupRestore &br) { return br.restore(backup); },
+         QStringLiteral("恢复没有完成，用户资料保持原样")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const FullDiskRun run = onFullDisk(program.folder() + c.fullFolder, 1 << 20, [&] {
+            BackupRestore br(program.context);
+            const BackupRestore::Result result = c.run(br);
+            QByteArray report = result == BackupRestore::Result::Failed ? "failed" : "not failed";
+            for (const auto &shown : program.messenger.shown)
+                report += '\n' + shown.text.toUtf8();
+            return report;
+        });
+        ZV_RUN_ON_FULL_DISK(run);
+        const QString report = QString::fromUtf8(run.report);
+        EXPECT_TRUE(report.startsWith(QStringLiteral("failed"))) << qPrintable(report);
+        EXPECT_TRUE(report.contains(c.says)) << qPrintable(report);
+        EXPECT_EQ(program.readFile(QStringLiteral("data/u_Data.dat")), library);
+        EXPECT_EQ(program.readFile(QStringLiteral("Backup/old.dat")), old);
+        EXPECT_FALSE(QFileInfo::exists(program.folder() + QStringLiteral("Backup/new.dat")));
+        EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
+                  QStringList{QStringLiteral("u_Data.dat")});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "clipstore.h"
 
+#include "base/atomicfile.h"
 #include "speech.h"
 #include "speech/mp3codec.h"
 
@@ -121,7 +122,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !AtomicFile::commit(file)) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();
         return false;
