@@ -25,6 +25,8 @@ struct ShellState
     bool autoSpeak = false; // a hands-free sequence is running
     int tempo = 0;          // tempo change of study sounds in percent, −50 … 50
     int lessonHintCount = 0;
+    // The learner was told once that the review log cannot be written (a full disk …).
+    bool reviewLogWarned = false;
 };
 
 // The services a window or module receives instead of reaching for globals. The database

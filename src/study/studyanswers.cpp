@@ -35,15 +35,16 @@ std::optional<ReviewMode> reviewModeOf(ModuleKind module, int mode)
     return std::nullopt;
 }
 
-void recordJudgedAnswer(ReviewStore &store, const JudgedAnswer &answer)
+DbStatus recordJudgedAnswer(ReviewStore &store, const JudgedAnswer &answer)
 {
     const std::optional<ReviewMode> mode = reviewModeOf(answer.module, answer.mode);
     if (!mode || answer.book.isEmpty() || answer.item.trimmed().isEmpty())
-        return;
+        return {};
     const StudyAnswer graded{answer.right, answer.helped, int(std::min<qint64>(answer.answerMs, INT_MAX)),
                              isTypingMode(*mode) ? int(answer.item.trimmed().size()) : 0};
     const DbStatus status = store.record(ReviewItemKey::of(answer.book, answer.item), gradeFor(*mode, graded),
                                          *mode, graded.answerMs, answer.meaning);
     if (!status.ok())
         qWarning("review log: %s", qPrintable(status.text()));
+    return status;
 }

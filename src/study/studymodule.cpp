@@ -454,7 +454,15 @@ void StudyModule::answerJudged(int mode, bool right, bool withSound, bool helped
                               right,
                               helped,
                               clockNowMs() - m_questionShownMs};
-    recordJudgedAnswer(*m_ctx.reviews, answer);
+    const DbStatus status = recordJudgedAnswer(*m_ctx.reviews, answer);
+    // Once a run: the lesson goes on, but the learner should know the reviews are not kept.
+    if (!status.ok() && !std::exchange(m_ctx.state.reviewLogWarned, true))
+        m_ctx.messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("学习记录没有保存（%1）。\n可以继续学习，但复习计划不会记下这次的答题；"
+                           "请腾出磁盘空间。")
+                .arg(status.reason().isEmpty() ? status.text() : status.reason()),
+            Messenger::Icon::Warning);
 }
 
 void StudyModule::moveOn(bool right)

@@ -6,9 +6,12 @@
 
 #include <QTemporaryDir>
 
+#include "fulldisk.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sqlcipher/sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +252,59 @@ TEST_F(ReviewStoreTest, KilledWhileAnsweringLosesAtMostTheAnswerInFlight)
             << q.text(QStringLiteral("Item")).toStdString();
     }
     EXPECT_EQ(items, 7);
+}
+
+// On a full disk the answers that could not be written are lost and said to be, and only
+// those: the log stays whole and agrees with the items' states, and the learner is told why
+// in Chinese.
+TEST_F(ReviewStoreTest, AFullDiskLosesOnlyTheAnswersItCouldNotWrite)
+{
+    databases.disconnect(kUser);
+    const FullDiskRun run = onFullDisk(dir.path(), 16384, [this]() -> QByteArray {
+        Databases own;
+        own.bind(kUser, file, kPassword);
+        ManualWallTime t(morning(0));
+        ReviewStore store(own, t, kUser);
+        int written = 0;
+        DbStatus failure;
+        for (int i = 0; i < 5000 && failure.ok(); ++i) {
+            t.advance(3600);
+            const DbStatus status = store.record(word(i), Fsrs::Grade(1 + i % 4), ReviewMode::Spelling, 1000);
+            if (status.ok())
+                ++written;
+            else
+                failure = status;
+        }
+        // Later answers fail the same way, without harm.
+        for (int i = 0; i < 3; ++i)
+            store.record(word(i), Fsrs::Grade::Good, ReviewMode::Spelling, 1000);
+        return QByteArray::number(written) + '\n' + QByteArray::number(failure.code & 0xff) + '\n' +
+               failure.text().toUtf8();
+    });
+    ZV_RUN_ON_FULL_DISK(run);
+    const QList<QByteArray> report = run.report.split('\n');
+    ASSERT_EQ(report.size(), 3) << run.report.constData();
+    const int written = report[0].toInt();
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(report[1].toInt(), SQLITE_FULL) << report[2].constData();
+    EXPECT_TRUE(QString::fromUtf8(report[2]).contains(QStringLiteral("磁盘空间不足")))
+        << report[2].constData();
+
+    Databases after;
+    after.bind(kUser, file, kPassword);
+    Query check(after, kUser, QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check.open().ok() && check.next());
+    EXPECT_EQ(check.text(QStringLiteral("integrity_check")), QStringLiteral("ok"));
+    Query logged(
+        after, kUser,
+        QStringLiteral("Select count(*) as N, (Select sum(Reps) from ReviewItem) as R from ReviewLog"));
+    ASSERT_TRUE(logged.open().ok() && logged.next());
+    EXPECT_EQ(logged.integer(QStringLiteral("N")), written);
+    EXPECT_EQ(logged.integer(QStringLiteral("R")), written);
+
+    // With room again, answers are written as before.
+    ReviewStore store(after, wall, kUser);
+    EXPECT_TRUE(store.record(word(written), Fsrs::Grade::Good, ReviewMode::Spelling, 1000).ok());
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(IniFileTest, AFullDiskLeavesTheSettingsAsTheyWere)
     ASSERT_GT(content.size(), 8192);
     for (const qint64 free : {0, 4096}) {
         SCOPED_TRACE(free);
-        const FullDiskRun run = onFullDisk(dir.path(), free, [this] {
+        const FullDiskRun run = onFullDisk(dir.path(), free, [this]() -> QByteArray {
             IniFile ini(path());
             const bool wrote = ini.write(Keys::SystemSet::SkinColor, 5);
             const bool read = ini.read(Keys::SystemSet::SkinColor) == 2;

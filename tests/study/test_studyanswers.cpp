@@ -1,5 +1,6 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/fieldcodec.h"
+#include "coursedata/reviewschema.h"
 #include "coursedata/schema.h"
 #include "coursedata/userwords.h"
 #include "review/reviewstore.h"
@@ -103,6 +104,34 @@ TEST_F(StudyAnswersTest, WordByWordAndSpellingAreLoggedAndComeDueOnTheModelsDays
         wall.set(QDateTime(today.addDays(day), QTime(9, 0)).toSecsSinceEpoch());
         EXPECT_EQ(store->dueTodayCount(), day < 8 ? 2 : 3) << "day " << day;
     }
+}
+
+// A log that cannot be written (here a trigger stands in for a full disk) is said once in the
+// run, not at every answer, and the test goes on as without the log.
+TEST_F(StudyAnswersTest, ALogThatCannotBeWrittenIsSaidOnceAndTheTestGoesOn)
+{
+    ASSERT_TRUE(book.databases.exec(DbName::UserData, Schema::reviewScript()).ok());
+    ASSERT_TRUE(
+        book.databases
+            .exec(DbName::UserData, QStringLiteral("Create trigger full before insert on ReviewLog begin "
+                                                   "select raise(abort, 'database or disk is full'); end"))
+            .ok());
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+    auto screen = open();
+    enter(*screen, 4);
+    program.messenger.shown.clear();
+    for (int i = 0; i < 2; ++i) {
+        program.clock.advance(1000);
+        screen->spelling().setInput(screen->workingSet().current()->danCi.value());
+        screen->spelling().enterAnswer();
+        program.clock.advance(1500);
+    }
+    ASSERT_EQ(program.messenger.shown.size(), 1);
+    EXPECT_EQ(program.messenger.shown[0].icon, Messenger::Icon::Warning);
+    EXPECT_TRUE(program.messenger.shown[0].text.startsWith(QStringLiteral("学习记录没有保存")))
+        << qPrintable(program.messenger.shown[0].text);
+    EXPECT_EQ(screen->spelling().view().done, QStringLiteral("完成:2"));
+    EXPECT_TRUE(store->log().isEmpty());
 }
 
 // "单词认知" shows the word being spelled: a right answer there is copied, and counts as hard

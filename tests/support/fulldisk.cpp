@@ -192,6 +192,10 @@ FullDiskRun onFullDisk(const QString &folder, qint64 freeBytes, const std::funct
     }
     run.ran = true;
     run.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (WIFSIGNALED(status))
+        run.why = QStringLiteral("killed by signal %1").arg(WTERMSIG(status));
+    else if (run.crashed)
+        run.why = QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
     run.report = received;
     return run;
 }

@@ -28,5 +28,5 @@ FullDiskRun onFullDisk(const QString &folder, qint64 freeBytes, const std::funct
     do {                                                                                                     \
         if (!(run).ran)                                                                                      \
             GTEST_SKIP() << qPrintable((run).why);                                                           \
-        ASSERT_FALSE((run).crashed) << "the program died on the full disk";                                  \
+        ASSERT_FALSE((run).crashed) << "the program died on the full disk: " << qPrintable((run).why);       \
     } while (false)
