@@ -3,6 +3,7 @@
 #include "study/lessonworkingset.h"
 #include "userlib/userlibrary.h"
 
+#include "fulldisk.h"
 #include "libraryfixture.h"
 
 #include <gtest/gtest.h>
@@ -701,6 +702,48 @@ INSTANTIATE_TEST_SUITE_P(
                                       l.save({QStringLiteral("nuovo"), {}, QStringLiteral("新")});
                                   }}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.what); });
+
+// Typing words into the library until the disk is full: every word saved before stays, the
+// one that did not fit is not half there, and the learner reads why in Chinese.
+TEST(UserLibrary, AFullDiskKeepsEveryWordSavedBefore)
+{
+    LibraryDatabase db;
+    UserLibrary lib(BookKind::Word, db.context, db.prompt);
+    lib.start();
+    db.settle();
+    db.prompt.answers = {QStringLiteral("Viaggio")};
+    lib.addUnit();
+    db.settle();
+    // The child opens the file afresh, on the full disk.
+    db.databases.disconnect(DbName::UserData);
+
+    const FullDiskRun run =
+        onFullDisk(db.program.folder() + QStringLiteral("data"), 16384, [&]() -> QByteArray {
+            int saved = 0;
+            for (int i = 0; i < 2000; ++i) {
+                lib.add();
+                if (!lib.save({QStringLiteral("parola%1").arg(i), QStringLiteral("n."), QString(300, u'词')}))
+                    break;
+                ++saved;
+                db.settle();
+            }
+            QByteArray report = QByteArray::number(saved);
+            for (const QString &text : db.messages())
+                report += '\n' + text.toUtf8();
+            return report;
+        });
+    ZV_RUN_ON_FULL_DISK(run);
+    const QStringList report = QString::fromUtf8(run.report).split(u'\n');
+    const int saved = report.value(0).toInt();
+    EXPECT_GT(saved, 0);
+    EXPECT_LT(saved, 2000);
+    EXPECT_TRUE(report.join(u'\n').contains(QStringLiteral("磁盘空间不足")))
+        << qPrintable(report.join(u'\n'));
+
+    EXPECT_EQ(db.rows(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    const QStringList words = db.rows(QStringLiteral("Select DanCi from TB_Word order by rowid"));
+    EXPECT_EQ(words.size(), saved);
+}
 
 TEST(UserLibrary, WordsTypedHereStudyLikeACourseLesson)
 {
