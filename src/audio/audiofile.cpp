@@ -175,7 +175,8 @@ bool AudioFileWriter::CreateOutput(const QString &path, int kind)
         return false;
     }
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a write the disk cannot take fails at once, not unseen in a last flush.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         fail(AudioFileError::CannotOpen, m_file.errorString());
         return false;
     }
@@ -284,7 +285,7 @@ bool AudioFileWriter::WriteBlock(const QByteArray &block)
     return encode(m_converted.data(), std::int64_t(m_converted.size()) / m_channels);
 }
 
-void AudioFileWriter::Close()
+bool AudioFileWriter::Close()
 {
     if (m_lame) {
         drainConverter();
@@ -305,4 +306,5 @@ void AudioFileWriter::Close()
         m_file.close();
     m_inRate = m_rate;
     m_inChannels = m_channels;
+    return m_error != AudioFileError::WriteFailed;
 }

@@ -103,8 +103,9 @@ public:
     // Format of the blocks that follow: the sample rate and the bytes of one frame.
     void SetInputFormat(int formatB, int formatA);
     bool WriteBlock(const QByteArray &block);
-    // Writes out the encoder's tail and the LAME tag and closes the file.
-    void Close();
+    // Writes out the encoder's tail and the LAME tag and closes the file; false when any part
+    // of the file could not be written (a full disk), which the file then lacks.
+    bool Close();
 
     bool isOpen() const { return m_lame != nullptr; }
     int sampleRate() const { return m_rate; }

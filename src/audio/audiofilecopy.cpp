@@ -5,6 +5,8 @@
 #include "effects.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -30,6 +32,15 @@ QString readFailed(const QString &path)
     return path + QStringLiteral(" 文件读取失败！");
 }
 
+QString writeFailed(const QString &path)
+{
+    // The writer sees only that the write failed; the disk says whether it is full.
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    const bool full = disk.isValid() && disk.bytesAvailable() < (1 << 20);
+    return path + (full ? QStringLiteral(" 文件没有写完：磁盘空间不足！")
+                        : QStringLiteral(" 文件没有写完：无法写入磁盘！"));
+}
+
 } // namespace ConversionText
 
 AppendResult AppendAudioFile(AudioFileReader &reader, AudioFileWriter &writer, const QString &source,
@@ -50,7 +61,10 @@ AppendResult AppendAudioFile(AudioFileReader &reader, AudioFileWriter &writer, c
         const QByteArray block = reader.ReadBlock(blockSize);
         if (block.isEmpty())
             break;
-        writer.WriteBlock(block);
+        if (!writer.WriteBlock(block)) {
+            result.outcome = AppendOutcome::WriteFailed;
+            break;
+        }
         position =
             std::min<std::int64_t>(unitCount, position + block.size() / std::max(1, reader.GetUnitSize()));
         if (hooks.progress)
@@ -87,7 +101,13 @@ ConvertOutcome ConvertToMp3(AudioFileReader &reader, AudioFileWriter &writer, co
         return ConvertOutcome::ReadFailed;
     }
     reader.Close();
-    writer.Close();
+    if (!writer.Close() || appended.outcome == AppendOutcome::WriteFailed) {
+        // Half a file plays as if it were whole; the recording stays for another try.
+        const QString text = ConversionText::writeFailed(output);
+        QFile::remove(output);
+        messenger.inform(ConversionText::title(), text, Messenger::Icon::Warning);
+        return ConvertOutcome::WriteFailed;
+    }
     QFile::remove(source);
     if (play)
         EffectSound::play(*play, 2, QStringLiteral("ok.wav"));

@@ -23,9 +23,10 @@ struct CopyHooks
 
 enum class AppendOutcome
 {
-    Appended,   // the whole source went into the output
-    OpenFailed, // the source could not be opened (the reader is closed again)
-    Stopped,    // the run flag was cleared: the output ends after the last whole block
+    Appended,    // the whole source went into the output
+    OpenFailed,  // the source could not be opened (the reader is closed again)
+    Stopped,     // the run flag was cleared: the output ends after the last whole block
+    WriteFailed, // the output could not take a block (a full disk): it is incomplete
 };
 
 struct AppendResult
@@ -43,6 +44,8 @@ QString mp3CreateFailed();
 QString createFailed(const QString &path);
 // Both: `path` followed by " 文件读取失败！".
 QString readFailed(const QString &path);
+// Both: `path` could not be written to its end, with the reason when the disk is full.
+QString writeFailed(const QString &path);
 } // namespace ConversionText
 
 // Appends one source to the open output, block by block: open the source (kind as in
@@ -56,6 +59,7 @@ enum class ConvertOutcome
     Done,         // the output is written (a stopped run counts: it ends where it stopped)
     CreateFailed, // "MP3文件建立失败！" was shown
     ReadFailed,   // "<source> 文件读取失败！" was shown
+    WriteFailed,  // the output could not be written to its end: removed, and said so
 };
 
 // Reading and translation's conversion of one finished recording (WAV or MP3) into an MP3

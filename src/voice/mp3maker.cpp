@@ -414,8 +414,10 @@ void Mp3Maker::stopRun(bool playOk)
     m_ctx.state.autoSpeak = false;
     for (Timer *timer : {&m_speakTimer1, &m_speakTimer2, &m_speakTimer3, &m_convertTimer})
         timer->stop();
-    const bool silent = m_fileW.isOpen() && m_spokenClips == 0;
-    const bool written = m_fileW.isOpen() && !silent;
+    // A full disk: what is there is only part of the lesson.
+    bool broken = m_fileW.isOpen() && m_fileW.GetError() == AudioFileError::WriteFailed;
+    const bool silent = m_fileW.isOpen() && m_spokenClips == 0 && !broken;
+    const bool written = m_fileW.isOpen() && !silent && !broken;
     m_madeText = written ? OutputFolder::madeText(m_outFile) : QString();
     if (m_lyricsOn && written) {
         // The credits get a silent tail of their own: stamped after the last sound, they would
@@ -429,8 +431,20 @@ void Mp3Maker::stopRun(bool playOk)
     m_lengthTimer.stop();
     LengthTimerTimer();
     m_fileR.Close();
-    m_fileW.Close();
+    broken = !m_fileW.Close() || broken;
     QFile::remove(handOverFile());
+    if (broken) {
+        // Said as the disk is now, before the half file makes room again.
+        const QString text = ConversionText::writeFailed(m_outFile);
+        m_madeText.clear();
+        QFile::remove(m_outFile);
+        QFile::remove(m_lrcFile);
+        QDir().rmdir(m_outFolder);
+        m_gauge = 0;
+        emit runChanged();
+        m_ctx.messenger.inform(Product::hintTitle(), text, Messenger::Icon::Warning);
+        return;
+    }
     if (silent) {
         QFile::remove(m_outFile);
         QDir().rmdir(m_outFolder); // only when nothing else is in it
@@ -570,6 +584,10 @@ void Mp3Maker::appendClip()
 
     const int gap = m_settings.gapSeconds >= 1 && m_settings.gapSeconds <= 4 ? m_settings.gapSeconds : 5;
     appendSilence(gap, AudioFileKind::Mp3, hooks);
+    if (m_fileW.GetError() == AudioFileError::WriteFailed) {
+        stopRun(false);
+        return;
+    }
 
     if (m_ctx.state.autoSpeak && m_running)
         nextStep();

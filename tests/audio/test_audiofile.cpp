@@ -2,6 +2,7 @@
 #include "audio/audiofilecopy.h"
 #include "audio/audiooutput.h"
 #include "audio/playback.h"
+#include "fulldisk.h"
 #include "playbacktestsounds.h"
 #include "testsupport.h"
 
@@ -379,6 +380,30 @@ TEST_F(ConvertRecording, FailuresAreShownWithTheirTexts)
         EXPECT_EQ(service.GetState(2), SoundPlay::Idle);
     }
     EXPECT_TRUE(QFileInfo::exists(source)) << "a failed run deleted the recording";
+}
+
+// The disk fills while the recording is converted: no half MP3 is left to pass for the
+// whole one, the learner reads why, and the recording stays for another try.
+TEST_F(ConvertRecording, AFullDiskLeavesNoHalfFileAndKeepsTheRecording)
+{
+    const QString folder = program.folder() + QStringLiteral("out");
+    QDir().mkpath(folder);
+    const QString output = folder + QStringLiteral("/译文.mp3");
+    const FullDiskRun run = onFullDisk(folder, 4096, [&]() -> QByteArray {
+        const ConvertOutcome outcome =
+            ConvertToMp3(reader, writer, source, output, program.messenger, nullptr, {});
+        QByteArray report = QByteArray::number(int(outcome));
+        for (const auto &shown : program.messenger.shown)
+            report += '\n' + shown.text.toUtf8();
+        return report;
+    });
+    ZV_RUN_ON_FULL_DISK(run);
+    const QStringList report = QString::fromUtf8(run.report).split(u'\n');
+    EXPECT_EQ(report.value(0).toInt(), int(ConvertOutcome::WriteFailed));
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_EQ(report[1], output + QStringLiteral(" 文件没有写完：磁盘空间不足！"));
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(QFileInfo::exists(source));
 }
 
 // Stopped in the middle, reading and translation still finishes its run normally.

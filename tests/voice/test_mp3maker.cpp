@@ -1,5 +1,6 @@
 #include "audio/decoder.h"
 #include "coursedata/catalogue.h"
+#include "fulldisk.h"
 #include "mp3makerfixture.h"
 #include "review/reviewstore.h"
 #include "review/todayreview.h"
@@ -121,8 +122,9 @@ TEST(Mp3MakerFiles, OpeningTheFolderWithoutAFileManagerSaysWhereItIs)
         EXPECT_EQ(opened, folder);
         EXPECT_TRUE(QFileInfo(folder).isDir()) << "a missing folder is made before it is shown";
         ASSERT_EQ(messenger.shown.size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(folder)));
+        }
         EXPECT_EQ(clipboard, c.copied ? QDir::toNativeSeparators(folder) : QString());
     }
 }
@@ -655,6 +657,29 @@ TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(lrcFile()));
     EXPECT_FALSE(program().state.autoSpeak);
     EXPECT_TRUE(maker->madeText().isEmpty()) << "no line claims a file that was not made";
+}
+
+// The disk fills up while the file is being made: the learner is told, no line claims the
+// file, and no half file is left to be mistaken for a whole one.
+TEST_F(Mp3MakerTest, AFullDiskIsReportedAndLeavesNoHalfFile)
+{
+    QDir().mkpath(outPath());
+    const FullDiskRun run = onFullDisk(outPath(), 16384, [&]() -> QByteArray {
+        auto maker = loaded();
+        maker->startStopClicked();
+        runToEnd(*maker);
+        QByteArray report = maker->madeText().toUtf8();
+        for (const auto &shown : program().messenger.shown)
+            report += '\n' + shown.text.toUtf8();
+        return report;
+    });
+    ZV_RUN_ON_FULL_DISK(run);
+    const QStringList report = QString::fromUtf8(run.report).split(u'\n');
+    EXPECT_TRUE(report.value(0).isEmpty()) << qPrintable(report.value(0));
+    ASSERT_EQ(report.size(), 2) << qPrintable(report.join(u'\n'));
+    EXPECT_TRUE(report[1].contains(QStringLiteral("磁盘空间不足"))) << qPrintable(report[1]);
+    EXPECT_FALSE(QFileInfo::exists(outFile()));
+    EXPECT_FALSE(QFileInfo::exists(lrcFile()));
 }
 
 TEST_F(Mp3MakerTest, MissingSilenceFilesGiveNoGapsAndNoMessage)
