@@ -3,6 +3,7 @@
 #include "coursedata/database.h"
 #include "coursedata/librarybackups.h"
 
+#include "fulldisk.h"
 #include "testsupport.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -227,6 +228,37 @@ TEST_F(LibraryBackupsTest, AFailedCopyLeavesNothing)
     QDir(folder()).removeRecursively();
     program.writeFile(QStringLiteral("Backup/自动备份"), "a file where the folder should be");
     EXPECT_FALSE(backups({}).take(Occasion::Daily).ok());
+}
+
+// A copy onto a full disk fails with the reason in Chinese, leaves no part of itself, and
+// the copies already there stay whole.
+TEST_F(LibraryBackupsTest, AFullDiskLeavesTheEarlierCopiesAndNoPartOfTheNewOne)
+{
+    makeLibrary({}, 5);
+    today = QDate(2026, 12, 12);
+    ASSERT_TRUE(backups({}).take(Occasion::Daily).ok());
+    {
+        // The library grows past the room that will be left.
+        Databases grow;
+        grow.bind(QStringLiteral("g"), library(), {});
+        ASSERT_TRUE(
+            grow.exec(QStringLiteral("g"), QStringLiteral("insert into TB_Word(DanCi) with recursive n(i) as "
+                                                          "(select 1 union all select i + 1 from n where i < "
+                                                          "20000) select 'parola ' || i from n"))
+                .ok());
+    }
+    const QStringList before = files();
+    const QByteArray earlier = program.readFile(QStringLiteral("Backup/自动备份/") + before.value(0));
+    today = QDate(2026, 12, 13);
+    const FullDiskRun run = onFullDisk(folder(), 8192, [this]() -> QByteArray {
+        const DbStatus status = backups({}).take(Occasion::BeforeImport);
+        return status.ok() ? QByteArray("ok") : status.text().toUtf8();
+    });
+    ZV_RUN_ON_FULL_DISK(run);
+    EXPECT_TRUE(QString::fromUtf8(run.report).contains(QStringLiteral("磁盘空间不足")))
+        << run.report.constData();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/自动备份/") + before.value(0)), earlier);
 }
 
 } // namespace
