@@ -703,17 +703,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.what); });
 
+// The library opened with one unit of its own.
+void startWithUnit(LibraryDatabase &db, UserLibrary &lib, const QString &unit)
+{
+    lib.start();
+    db.settle();
+    db.prompt.answers = {unit};
+    lib.addUnit();
+    db.settle();
+}
+
 // Typing words into the library until the disk is full: every word saved before stays, the
 // one that did not fit is not half there, and the learner reads why in Chinese.
 TEST(UserLibrary, AFullDiskKeepsEveryWordSavedBefore)
 {
     LibraryDatabase db;
     UserLibrary lib(BookKind::Word, db.context, db.prompt);
-    lib.start();
-    db.settle();
-    db.prompt.answers = {QStringLiteral("Viaggio")};
-    lib.addUnit();
-    db.settle();
+    startWithUnit(db, lib, QStringLiteral("Viaggio"));
     // The child opens the file afresh, on the full disk.
     db.databases.disconnect(DbName::UserData);
 
@@ -749,11 +755,7 @@ TEST(UserLibrary, WordsTypedHereStudyLikeACourseLesson)
 {
     LibraryDatabase db;
     UserLibrary lib(BookKind::Word, db.context, db.prompt);
-    lib.start();
-    db.settle();
-    db.prompt.answers = {QStringLiteral("Viaggio")};
-    lib.addUnit();
-    db.settle();
+    startWithUnit(db, lib, QStringLiteral("Viaggio"));
     lib.add();
     ASSERT_TRUE(lib.save({QStringLiteral("città"), QStringLiteral("n."), QStringLiteral("城市")}));
 
