@@ -166,7 +166,8 @@ Outcome settle(const Inputs &inputs, const CopyFile &copy)
         if (ok) {
             ok = marker.open(QIODevice::WriteOnly) &&
                  marker.write(program.toUtf8() + ' ' + inputs.now.toUTC().toString(Qt::ISODate).toUtf8() +
-                              '\n') > 0;
+                              '\n') > 0 &&
+                 marker.flush();
             marker.close();
         }
         if (!ok) {

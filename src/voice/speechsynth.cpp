@@ -72,7 +72,9 @@ bool toWav(const QString &text, const QString &voice, int tempo, const QString &
         return false;
     }
     QFile file(wavPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wavBytes(speech.samples, speech.sampleRate)) < 0) {
+    const QByteArray wav = wavBytes(speech.samples, speech.sampleRate);
+    // Flushed here: a write the disk cannot take would otherwise go unseen at close.
+    if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size() || !file.flush()) {
         *error = file.errorString();
         return false;
     }
