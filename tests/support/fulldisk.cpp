@@ -8,9 +8,13 @@
 
 #include <algorithm>
 
+#include <QDateTime>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -20,6 +24,7 @@ namespace {
 
 constexpr qint64 kPage = 4096;
 constexpr int kNoMount = 77;
+constexpr qint64 kTimeoutMs = 120000;
 const QString kFiller = QStringLiteral(".full-disk-filler");
 
 struct Entry
@@ -173,12 +178,26 @@ FullDiskRun onFullDisk(const QString &folder, qint64 freeBytes, const std::funct
         child(pipeFds[1], QDir(folder).absolutePath(), freeBytes, work);
     }
     ::close(pipeFds[1]);
+    // A child that hangs (a lock some other thread held at the fork) is ended, not waited for.
     QByteArray received;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kTimeoutMs;
+    bool timedOut = false;
+    for (;;) {
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
+        const int polled = left > 0 ? ::poll(&ready, 1, int(left)) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            timedOut = polled == 0;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0)
             break;
         received.append(buffer, n);
     }
@@ -192,7 +211,9 @@ FullDiskRun onFullDisk(const QString &folder, qint64 freeBytes, const std::funct
     }
     run.ran = true;
     run.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    if (WIFSIGNALED(status))
+    if (timedOut)
+        run.why = QStringLiteral("no answer within %1 s").arg(kTimeoutMs / 1000);
+    else if (WIFSIGNALED(status))
         run.why = QStringLiteral("killed by signal %1").arg(WTERMSIG(status));
     else if (run.crashed)
         run.why = QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
