@@ -1,10 +1,12 @@
 #include "review/studystatisticsform.h"
 
+#include "base/atomicfile.h"
 #include "base/filedialogs.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -302,7 +304,12 @@ QImage StudyStatisticsForm::picture()
 
 bool StudyStatisticsForm::exportPng(const QString &file)
 {
-    return picture().save(file, "PNG");
+    // Encoded in memory and written whole: QImage::save() on a full disk leaves a picture cut
+    // short behind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    return buffer.open(QIODevice::WriteOnly) && picture().save(&buffer, "PNG") &&
+           AtomicFile::write(file, png);
 }
 
 void StudyStatisticsForm::exportClicked()

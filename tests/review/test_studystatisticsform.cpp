@@ -4,6 +4,8 @@
 #include "review/studystatisticsform.h"
 #include "review/walltime.h"
 
+#include "fulldisk.h"
+
 #include <QChartView>
 #include <QImage>
 #include <QProcess>
@@ -145,6 +147,21 @@ void TestStudyStatisticsForm::reportsAnExportThatCannotBeWritten()
     form.setSaveFileAsker([](const QString &) { return QString(); }); // cancelled
     form.exportButton()->click();
     QVERIFY(warnings.isEmpty());
+
+    // A disk without room for the picture: said so, and no cut-off picture left behind.
+    QTemporaryDir full;
+    const QString png = full.filePath(QStringLiteral("学习统计.png"));
+    const FullDiskRun run = onFullDisk(full.path(), 4096, [&]() -> QByteArray {
+        warnings.clear();
+        form.setSaveFileAsker([&](const QString &) { return png; });
+        form.exportButton()->click();
+        return warnings.join(u'\n').toUtf8();
+    });
+    if (!run.ran)
+        QSKIP(qPrintable(run.why));
+    QVERIFY2(!run.crashed, qPrintable(run.why));
+    QVERIFY2(QString::fromUtf8(run.report).contains(png), run.report.constData());
+    QVERIFY(!QFileInfo::exists(png));
 }
 
 void TestStudyStatisticsForm::countAxesGoUpInWholeSteps_data()
