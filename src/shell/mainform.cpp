@@ -424,8 +424,14 @@ void TMainForm::refreshTodayReview()
     }
     DbStatus status;
     const TodayReview::Summary today = todayReviewSummary(&status);
-    TodayReview_Button->setText(status.ok() ? QStringLiteral("今日复习\n到期 %1 个").arg(today.due)
-                                            : QStringLiteral("今日复习"));
+    // The session holds the new words too: the learner sees both before opening it.
+    QString text = QStringLiteral("今日复习");
+    if (status.ok()) {
+        text += QStringLiteral("\n到期 %1 个").arg(today.due);
+        if (today.fresh > 0)
+            text += QStringLiteral("\n新词 %1 个").arg(today.fresh);
+    }
+    TodayReview_Button->setText(text);
     TodayReview_Button->setToolTip(
         QStringLiteral("今天到期的单词：%1 个，新词：%2 个").arg(today.due).arg(today.fresh));
 }

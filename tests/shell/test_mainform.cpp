@@ -623,6 +623,12 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
     QCOMPARE(program.settings.readString(QStringLiteral("WordReview"), Keys::WordReview::Lesson.lesson(), {}),
              CourseCatalogue::todayReviewName());
 
+    // New words, when the day brings some, are counted beside the due ones: "due" was never
+    // studied.
+    today.setNewPerDay(20);
+    form.FirstPage_SpeedButton->click();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个\n新词 1 个"));
+
     form.FirstPage_SpeedButton->click();
     program.context.databases = nullptr;
     program.context.reviews = nullptr;
