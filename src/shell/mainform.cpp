@@ -491,9 +491,16 @@ void TMainForm::FirstPage_SpeedButtonClick()
 {
     refreshTodayReview();
     m_balloons->hideBalloon();
+    // The focus in the module goes with it to the home page, not to a navigation header.
+    QWidget *focus = focusWidget();
+    const bool focusInModule = m_currentFrame && (!focus || m_currentFrame->isAncestorOf(focus));
+    if (focus && focusInModule)
+        focus->clearFocus();
     if (m_currentFrame)
         MyFreeAndNil(m_currentFrame);
     MainPan->show();
+    if (focusInModule)
+        MainPan->setFocus(Qt::OtherFocusReason);
     if (TBarFrame *frame = sFrameLookBar1->openFrame(); frame && frame->group() <= 4)
         frame->releaseAll();
 }
@@ -615,6 +622,14 @@ void TMainForm::UpdateFrame()
 {
     if (!m_currentFrame)
         return;
+    // A home-page button that opened the module goes with the page, and a window that has not
+    // had the focus yet gives it at its activation: either way the focus belongs in the
+    // module, not on the next control in the window (a navigation header, drawn as if reached
+    // by Tab).
+    QWidget *focus = focusWidget();
+    const bool focusOnHome = !focus || MainPan->isAncestorOf(focus);
+    if (focus && focusOnHome)
+        focus->clearFocus();
     MainPan->hide();
     m_logic.moduleCreated();
     m_currentFrame->hide();
@@ -627,6 +642,8 @@ void TMainForm::UpdateFrame()
     opacity->setOpacity(0.0);
     m_currentFrame->setGraphicsEffect(opacity);
     m_currentFrame->show();
+    if (focusOnHome)
+        m_currentFrame->setFocus(Qt::OtherFocusReason);
     auto *fade = new QPropertyAnimation(opacity, "opacity", m_currentFrame);
     fade->setDuration(100);
     fade->setStartValue(0.0);

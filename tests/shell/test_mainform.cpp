@@ -228,8 +228,10 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
                               form.Main_SpeedButton_03,
                               form.Main_SpeedButton_04,
                               form.Main_SpeedButton_05};
+    QApplication::setActiveWindow(&form);
     // Pressing it twice: the second time the group is already open and is not reopened.
     for (int round = 0; round < 2; ++round) {
+        buttons[button]->setFocus(Qt::MouseFocusReason); // as the click gives it
         buttons[button]->click();
         QCOMPARE(form.navigationBar()->openGroup(), group);
         TBarFrame *frame = form.navigationBar()->openFrame();
@@ -241,6 +243,11 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
         QCOMPARE(int(form.currentFrame()->kind()), kind);
         QCOMPARE(program.state.moduleKind, kind);
         QVERIFY(form.homePage()->isHidden());
+        // The focus goes with the page into the module, not to the navigation bar.
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus == form.currentFrame() || form.currentFrame()->isAncestorOf(focus),
+                 qPrintable(focus->objectName()));
         NavButton *down = nullptr;
         for (NavButton *b : frame->buttons())
             if (b->isChecked())
@@ -248,6 +255,13 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
         QVERIFY(down);
         QCOMPARE(down->text(), pressed);
     }
+    // Back home, the focus the module had comes to the home page.
+    form.currentFrame()->setFocus(Qt::MouseFocusReason);
+    form.FirstPage_SpeedButton->click();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus == form.homePage() || form.homePage()->isAncestorOf(focus),
+             qPrintable(focus->objectName()));
 }
 
 void TestMainForm::homePageBalloonPointsAtTheHomeButton()
