@@ -287,6 +287,7 @@ bool AudioFileWriter::WriteBlock(const QByteArray &block)
 
 bool AudioFileWriter::Close()
 {
+    const bool wasOpen = m_lame || m_file.isOpen();
     if (m_lame) {
         drainConverter();
         m_converter.reset();
@@ -306,5 +307,5 @@ bool AudioFileWriter::Close()
         m_file.close();
     m_inRate = m_rate;
     m_inChannels = m_channels;
-    return m_error != AudioFileError::WriteFailed;
+    return !wasOpen || m_error != AudioFileError::WriteFailed;
 }

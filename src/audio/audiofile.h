@@ -104,7 +104,7 @@ public:
     void SetInputFormat(int formatB, int formatA);
     bool WriteBlock(const QByteArray &block);
     // Writes out the encoder's tail and the LAME tag and closes the file; false when any part
-    // of the file could not be written (a full disk), which the file then lacks.
+    // of the open file could not be written (a full disk), which the file then lacks.
     bool Close();
 
     bool isOpen() const { return m_lame != nullptr; }

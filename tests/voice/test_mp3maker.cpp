@@ -660,7 +660,8 @@ TEST_F(Mp3MakerTest, AnOutputThatCannotBeMadeIsReportedAndNothingIsWritten)
 }
 
 // The disk fills up while the file is being made: the learner is told, no line claims the
-// file, and no half file is left to be mistaken for a whole one.
+// file, and no half file is left to be mistaken for a whole one. A run stopped before it
+// wrote anything afterwards says nothing of the failed one.
 TEST_F(Mp3MakerTest, AFullDiskIsReportedAndLeavesNoHalfFile)
 {
     QDir().mkpath(outPath());
@@ -671,13 +672,18 @@ TEST_F(Mp3MakerTest, AFullDiskIsReportedAndLeavesNoHalfFile)
         QByteArray report = maker->madeText().toUtf8();
         for (const auto &shown : program().messenger.shown)
             report += '\n' + shown.text.toUtf8();
+        program().messenger.shown.clear();
+        maker->startStopClicked();
+        maker->startStopClicked();
+        report += "\nthen " + QByteArray::number(program().messenger.shown.size());
         return report;
     });
     ZV_RUN_ON_FULL_DISK(run);
     const QStringList report = QString::fromUtf8(run.report).split(u'\n');
-    EXPECT_TRUE(report.value(0).isEmpty()) << qPrintable(report.value(0));
-    ASSERT_EQ(report.size(), 2) << qPrintable(report.join(u'\n'));
+    ASSERT_EQ(report.size(), 3) << qPrintable(report.join(u'\n'));
+    EXPECT_TRUE(report[0].isEmpty()) << qPrintable(report[0]);
     EXPECT_TRUE(report[1].contains(QStringLiteral("磁盘空间不足"))) << qPrintable(report[1]);
+    EXPECT_EQ(report[2], QStringLiteral("then 0"));
     EXPECT_FALSE(QFileInfo::exists(outFile()));
     EXPECT_FALSE(QFileInfo::exists(lrcFile()));
 }
