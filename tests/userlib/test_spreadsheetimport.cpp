@@ -3,6 +3,7 @@
 #include "userlib/spreadsheetimport.h"
 #include "userlib/userlibrary.h"
 
+#include "fulldisk.h"
 #include "libraryfixture.h"
 
 #include <QFile>
@@ -394,6 +395,30 @@ TEST(Import, AFailureHalfWayLeavesTheLibraryAsItWas)
     t.db.exec(QStringLiteral("DROP TRIGGER full"));
     ASSERT_TRUE(t.run(1, 3));
     EXPECT_EQ(t.sizes().value(QStringLiteral("Lessico第3组")), 1);
+}
+
+// The same on a real full disk under the library: nothing of the import stays, and the
+// learner reads why in Chinese.
+TEST(Import, ARealFullDiskLeavesTheLibraryAsItWas)
+{
+    Import t(BookKind::Word, SpreadsheetImport::Target::Unit);
+    ASSERT_TRUE(t.load(QStringLiteral("words31.xlsx")));
+    t.import.setSkipFirstRow(true);
+    const QStringList before = t.db.snapshot();
+    t.db.databases.disconnect(DbName::UserData); // opened afresh on the full disk
+    const FullDiskRun run =
+        onFullDisk(t.db.program.folder() + QStringLiteral("data"), 0, [&]() -> QByteArray {
+            t.db.program.messenger.shown.clear();
+            const bool imported = t.run(1, 3);
+            return QByteArray(imported ? "imported" : "refused") + '\n' + t.messages().join(u'\n').toUtf8();
+        });
+    ZV_RUN_ON_FULL_DISK(run);
+    const QString report = QString::fromUtf8(run.report);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("refused\n导入没有完成，单词库保持原样")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("磁盘空间不足"))) << qPrintable(report);
+    EXPECT_EQ(t.db.snapshot(), before);
+    EXPECT_EQ(t.db.rows(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
 // The imported words are usable at once; their recordings are asked for before the learner
