@@ -205,6 +205,48 @@ TEST_F(StudyAnswersTest, TheLearnersOwnWordsComeBackInTodaysReview)
 // Words studied today in word by word and spelling come due on the days the model gives;
 // "今日复习" on each of those days asks exactly the words due, in word review, keys every answer
 // to the word's own book, and moves each word on as the model says, over simulated weeks.
+// Words left in word review are offered again on the next visit; "今日复习" is built from the
+// schedule instead, so it opens on its own words without the question, whatever was left
+// before it.
+TEST_F(StudyAnswersTest, TodaysReviewOpensOnItsOwnWordsWithoutTheResumeQuestion)
+{
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+    book.addLesson(QStringLiteral("L2"), {{QStringLiteral("casa"), {}, {}, QStringLiteral("家")}});
+    program.settings.writeString(QStringLiteral("WordReview"), QStringLiteral("LessonName"),
+                                 QStringLiteral("L1"));
+    program.state.moduleKind = 5;
+    {
+        WordReview review(program.context);
+        review.start();
+        program.clock.advance(200);
+        review.release(); // recall left with its three words
+    }
+    ASSERT_EQ(program.settings.readInteger(QStringLiteral("WordReview"), QStringLiteral("FinishProgress"), 0),
+              1);
+
+    const QString sessionFile =
+        program.folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
+    TodayReview today(*store, book.databases, &book.codec, QByteArrayLiteral("test-password"));
+    today.setBooks({{QStringLiteral("c_TEST.dat"), program.folder() + QStringLiteral("data/c_TEST.dat")}});
+    today.setNewPerDay(4);
+    ASSERT_TRUE(today.build(sessionFile).ok());
+    book.databases.bind(DbName::WordData, sessionFile, QByteArrayLiteral("test-password"));
+    program.settings.writeString(QStringLiteral("WordReview"), QStringLiteral("LessonName"),
+                                 CourseCatalogue::todayReviewName());
+    program.messenger.shown.clear();
+    WordReview review(program.context);
+    review.start();
+    program.clock.advance(200);
+    EXPECT_TRUE(program.messenger.shown.isEmpty()) << qPrintable(program.messenger.shown.value(0).text);
+    QStringList asked;
+    for (const WordRecord &r : review.workingSet().rows())
+        asked << r.danCi.value_or(QString());
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("casa"), QStringLiteral("w1"), QStringLiteral("w2"),
+                                  QStringLiteral("w3")}));
+    review.release();
+}
+
 TEST_F(StudyAnswersTest, TodaysReviewAsksTheDueWordsOnTheModelsDaysAndMovesThemOn)
 {
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
