@@ -29,10 +29,11 @@ public:
         if (role != Qt::DisplayRole || index.column() != 3 || !files)
             return QIdentityProxyModel::data(index, role);
         const QDateTime modified = files->lastModified(mapToSource(index));
-        return modified.isValid()
-                   ? QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat)
-                   : QString();
+        return modified.isValid() ? m_chinese.toString(modified, QLocale::ShortFormat) : QString();
     }
+
+private:
+    const QLocale m_chinese{QLocale::Chinese, QLocale::China};
 };
 
 } // namespace

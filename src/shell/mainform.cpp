@@ -491,11 +491,7 @@ void TMainForm::FirstPage_SpeedButtonClick()
 {
     refreshTodayReview();
     m_balloons->hideBalloon();
-    // The focus in the module goes with it to the home page, not to a navigation header.
-    QWidget *focus = focusWidget();
-    const bool focusInModule = m_currentFrame && (!focus || m_currentFrame->isAncestorOf(focus));
-    if (focus && focusInModule)
-        focus->clearFocus();
+    const bool focusInModule = m_currentFrame && takeFocusFrom(m_currentFrame);
     if (m_currentFrame)
         MyFreeAndNil(m_currentFrame);
     MainPan->show();
@@ -618,18 +614,22 @@ void TMainForm::placeCurrentFrame()
         m_currentFrame->setGeometry(modulePlacement(m_currentFrame->kind(), WorkAreaPan->size()));
 }
 
+bool TMainForm::takeFocusFrom(QWidget *leaving)
+{
+    QWidget *focus = focusWidget();
+    if (!focus)
+        return true;
+    if (!leaving->isAncestorOf(focus))
+        return false;
+    focus->clearFocus();
+    return true;
+}
+
 void TMainForm::UpdateFrame()
 {
     if (!m_currentFrame)
         return;
-    // A home-page button that opened the module goes with the page, and a window that has not
-    // had the focus yet gives it at its activation: either way the focus belongs in the
-    // module, not on the next control in the window (a navigation header, drawn as if reached
-    // by Tab).
-    QWidget *focus = focusWidget();
-    const bool focusOnHome = !focus || MainPan->isAncestorOf(focus);
-    if (focus && focusOnHome)
-        focus->clearFocus();
+    const bool focusOnHome = takeFocusFrom(MainPan);
     MainPan->hide();
     m_logic.moduleCreated();
     m_currentFrame->hide();

@@ -83,6 +83,11 @@ public:
     // Frees the frame in `slot` (saving what the module keeps) and empties the slot.
     void MyFreeAndNil(ModuleFrame *&slot);
     void UpdateFrame();
+    // The home page or a module is about to go: when the focus is in `leaving`, or nowhere yet
+    // (a window activated later gives it to its first control), it is cleared and true says
+    // that what shows next takes it. Otherwise Qt would pass it on as if by Tab, to a
+    // navigation header drawn with the Tab outline.
+    bool takeFocusFrom(QWidget *leaving);
 
     // Backup and restore of the learner's library ("备份" / "恢复").
     void Backups_SpeedButtonClick();
