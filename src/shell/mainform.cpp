@@ -839,6 +839,10 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return; // restored from the task bar: not a new show
+    // The window coming to the front would hand the focus to its first button, which then
+    // draws the dashed frame that only Tab should bring.
+    if (!focusWidget() && !MainPan->isHidden())
+        MainPan->setFocus(Qt::OtherFocusReason);
     const MainFormLogic::ShowResult r = m_logic.shown();
     TitleLab->setText(spacedTitle(Product::title()));
     setWindowTitle(Product::caption());

@@ -78,6 +78,7 @@ private slots:
     void skinButtonsChangeAndStoreTheColour();
     void homeButtonsPressTheirGroupButton_data();
     void homeButtonsPressTheirGroupButton();
+    void anActivatedWindowMarksNoButton();
     void homePageBalloonPointsAtTheHomeButton();
     void homePageStaysCentred();
     void switchingModulesFreesTheOldOneFirst();
@@ -262,6 +263,21 @@ void TestMainForm::homeButtonsPressTheirGroupButton()
     QVERIFY(focus);
     QVERIFY2(focus == form.homePage() || form.homePage()->isAncestorOf(focus),
              qPrintable(focus->objectName()));
+}
+
+void TestMainForm::anActivatedWindowMarksNoButton()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // A focused home, navigation or status button draws its dashed frame: only Tab may put
+    // the focus there, not the window coming to the front.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(!qobject_cast<QAbstractButton *>(focus), qPrintable(focus ? focus->objectName() : QString()));
 }
 
 void TestMainForm::homePageBalloonPointsAtTheHomeButton()
