@@ -24,6 +24,7 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QListWidget>
@@ -84,6 +85,7 @@ private slots:
     void switchingModulesFreesTheOldOneFirst();
     void groupFourFreesTheHostedModule();
     void unbuiltModulesAreDisabled();
+    void upgradeSaysTheVersionAndOffersTheHomePage();
     void alphabetLessonPlacement();
     void systemSettingsPlaysSamplesAtTheirSliderTempo();
     void systemSettingsKeepTheUserSpeechChoiceOnlyOnOk();
@@ -380,6 +382,43 @@ void TestMainForm::unbuiltModulesAreDisabled()
     form.navigationBar()->setOpenGroup(5);
     for (NavButton *b : form.navigationBar()->openFrame()->buttons())
         QVERIFY(b->isEnabled()); // help, about, home page, feedback
+}
+
+// Stands in for the browser: records the addresses the program opens.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+void TestMainForm::upgradeSaysTheVersionAndOffersTheHomePage()
+{
+    TestProgram program;
+    program.settings.write(SS::FirstRun, false);
+    RecordingBalloons balloons;
+    TMainForm form(program.context, nullptr, &balloons, defaultModules());
+    form.show();
+    OpenedUrls browser;
+    for (const bool ok : {false, true}) {
+        program.messenger.answer = ok;
+        form.navigationBar()->setOpenGroup(4);
+        NavButton *upgrade = form.navigationBar()->openFrame()->button(1);
+        QCOMPARE(upgrade->text(), QStringLiteral("软件升级"));
+        upgrade->click();
+        QCOMPARE(program.messenger.shown.size(), ok ? 2 : 1);
+        QCOMPARE(program.messenger.shown.constLast().title, QStringLiteral("软件升级"));
+        QVERIFY(program.messenger.shown.constLast().text.contains(QStringLiteral("3.0 Build 2015.01.25")));
+        QCOMPARE(browser.urls.size(), ok ? 1 : 0);
+    }
+    QCOMPARE(browser.urls.constFirst(), QUrl(QStringLiteral("https://zorvani.example.org/")));
 }
 
 void TestMainForm::alphabetLessonPlacement()
