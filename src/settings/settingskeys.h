@@ -159,6 +159,12 @@ inline constexpr BoolKey Mute{kSection, "Mute", false};
 inline constexpr BoolKey LoopSpeak{kSection, "LoopSpeak", true};
 } // namespace MiniWord
 
+// The page each reader showed last, by the key of its contents node: it opens there again.
+namespace Documents {
+inline const TextKey SoundsPage{"Sounds", "LastPage"};
+inline const TextKey GrammarPage{"Grammar", "LastPage"};
+} // namespace Documents
+
 namespace VoiceRepeat {
 inline constexpr const char *kSection = "VoiceRepeat";
 inline constexpr LessonKeys WordLesson{kSection, "c"};

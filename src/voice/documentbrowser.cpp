@@ -4,22 +4,27 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
 #include "coursedata/schema.h"
+#include "settings/inifile.h"
+#include "settings/settingskeys.h"
 
 DocumentBrowser::Tables DocumentBrowser::sounds()
 {
-    return {QStringLiteral("Introduction_TV"), QStringLiteral("Introduction_Data"), 1};
+    return {QStringLiteral("Introduction_TV"), QStringLiteral("Introduction_Data"), 1,
+            &Keys::Documents::SoundsPage};
 }
 
 DocumentBrowser::Tables DocumentBrowser::grammar()
 {
-    return {QStringLiteral("Quelvar_TV"), QStringLiteral("Tarnedo_Data"), 2};
+    return {QStringLiteral("Quelvar_TV"), QStringLiteral("Tarnedo_Data"), 2, &Keys::Documents::GrammarPage};
 }
 
-DocumentBrowser::DocumentBrowser(Databases *databases, Messenger &messenger, Tables tables, QObject *parent)
+DocumentBrowser::DocumentBrowser(Databases *databases, Messenger &messenger, Tables tables, IniFile *settings,
+                                 QObject *parent)
     : QObject(parent)
     , m_databases(databases)
     , m_messenger(messenger)
     , m_tables(std::move(tables))
+    , m_settings(settings)
 {
 }
 
@@ -33,6 +38,19 @@ void DocumentBrowser::open()
 bool DocumentBrowser::opensDocument(int node) const
 {
     return node >= 0 && node < m_tree.size() && m_tree.node(node).level >= m_tables.firstDocumentLevel;
+}
+
+int DocumentBrowser::lastNode() const
+{
+    if (!m_settings || !m_tables.lastPage)
+        return -1;
+    const QString key = m_settings->read(*m_tables.lastPage);
+    if (key.isEmpty())
+        return -1;
+    for (int i = 0; i < m_tree.size(); ++i)
+        if (m_tree.node(i).key == key)
+            return opensDocument(i) ? i : -1;
+    return -1;
 }
 
 void DocumentBrowser::nodeClicked(int node)
@@ -52,6 +70,9 @@ void DocumentBrowser::nodeClicked(int node)
         report(status);
         if (status.ok()) {
             m_document = html;
+            // Kept by the node's key: two sections may share a caption.
+            if (m_settings && m_tables.lastPage)
+                m_settings->write(*m_tables.lastPage, m_tree.node(node).key);
             emit documentChanged(m_document);
         }
     }

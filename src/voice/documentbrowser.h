@@ -6,7 +6,9 @@
 #include <QString>
 
 class Databases;
+class IniFile;
 class Messenger;
+struct TextKey;
 
 // A reader of illustrated documents organised as a contents tree: the sounds lesson
 // (外语语音) and the grammar (语法学习). The tree and the documents are two tables of the
@@ -25,6 +27,7 @@ public:
         QString tree;
         QString documents;
         int firstDocumentLevel;
+        const TextKey *lastPage = nullptr; // where the page on show is kept between visits
     };
 
     // "Introduction_TV" / "Introduction_Data": every node below the top has a document.
@@ -32,7 +35,8 @@ public:
     // "Quelvar_TV" / "Tarnedo_Data": parts and chapters group, their sections are documents.
     static Tables grammar();
 
-    DocumentBrowser(Databases *databases, Messenger &messenger, Tables tables, QObject *parent = nullptr);
+    DocumentBrowser(Databases *databases, Messenger &messenger, Tables tables, IniFile *settings = nullptr,
+                    QObject *parent = nullptr);
 
     // Reads the contents tree. A database error is reported and leaves the tree empty.
     void open();
@@ -41,6 +45,9 @@ public:
     // A node was chosen in the tree; -1 when none is selected (nothing happens then).
     void nodeClicked(int node);
     bool opensDocument(int node) const;
+    // The node whose page showed when the learner last left; -1 when none, or when the
+    // course no longer has it.
+    int lastNode() const;
 
     // The page on show; empty when none, or when the node's caption has no document.
     const QString &document() const { return m_document; }
@@ -56,6 +63,7 @@ private:
     Databases *m_databases;
     Messenger &m_messenger;
     Tables m_tables;
+    IniFile *m_settings;
     DocumentTree m_tree;
     QString m_document;
 };

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,7 +59,7 @@ QToolButton *smallButton(const QString &text, const QString &name, QWidget *pare
 DocumentFrame::DocumentFrame(ModuleKind kind, DocumentBrowser::Tables tables, ModuleContext &context,
                              QWidget *parent)
     : ModuleFrame(kind, context, parent)
-    , m_browser(context.app.databases, context.app.messenger, std::move(tables))
+    , m_browser(context.app.databases, context.app.messenger, std::move(tables), &context.app.settings)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +139,16 @@ void DocumentFrame::start()
     buildTree();
     if (!m_browser.tree().isEmpty())
         ExpandButton->click();
+    // Back where the learner left off.
+    const int last = m_browser.lastNode();
+    for (QTreeWidgetItemIterator it(TreeList); last >= 0 && *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == last) {
+            TreeList->setCurrentItem(*it);
+            TreeList->scrollToItem(*it, QAbstractItemView::PositionAtCenter);
+            m_browser.nodeClicked(last);
+            break;
+        }
+    }
 }
 
 void DocumentFrame::applySkin()

@@ -1,3 +1,5 @@
+#include "settings/inifile.h"
+#include "settings/settingskeys.h"
 #include "testsupport.h"
 #include "voice/documentbrowser.h"
 #include "voicecourse.h"
@@ -99,7 +101,8 @@ protected:
 
     std::unique_ptr<DocumentBrowser> open(const DocumentBrowser::Tables &tables)
     {
-        auto browser = std::make_unique<DocumentBrowser>(&course.databases, program.messenger, tables);
+        auto browser = std::make_unique<DocumentBrowser>(&course.databases, program.messenger, tables,
+                                                         &program.settings);
         QObject::connect(browser.get(), &DocumentBrowser::scrollToTop, [this] { ++scrolls; });
         browser->open();
         return browser;
@@ -168,6 +171,28 @@ TEST_F(DocumentBrowserTest, CaptionWithAQuoteAndTwoNodesWithOneCaption)
         EXPECT_EQ(shown.size(), 3);
     }
     EXPECT_TRUE(program.messenger.shown.isEmpty());
+}
+
+// A reader opens again on the page it showed last, told apart from another section of the
+// same caption; a grouping node, a page of the other reader or a node the course dropped
+// leaves it on none.
+TEST_F(DocumentBrowserTest, OpensAgainOnTheLastPage)
+{
+    const QString key = QStringLiteral("211");
+    {
+        auto grammar = open(DocumentBrowser::grammar());
+        EXPECT_EQ(grammar->lastNode(), -1);
+        grammar->nodeClicked(node(*grammar, key));
+        grammar->nodeClicked(node(*grammar, QStringLiteral("2"))); // groups only
+    }
+    auto grammar = open(DocumentBrowser::grammar());
+    ASSERT_EQ(grammar->lastNode(), node(*grammar, key));
+    EXPECT_EQ(open(DocumentBrowser::sounds())->lastNode(), -1);
+
+    program.settings.write(Keys::Documents::GrammarPage, QStringLiteral("999"));
+    EXPECT_EQ(open(DocumentBrowser::grammar())->lastNode(), -1);
+    program.settings.write(Keys::Documents::GrammarPage, QStringLiteral("21")); // a chapter now
+    EXPECT_EQ(open(DocumentBrowser::grammar())->lastNode(), -1);
 }
 
 TEST_F(DocumentBrowserTest, AMissingTableIsReportedAndLeavesTheTreeEmpty)

@@ -201,6 +201,17 @@ void VoiceFramesTest::documentFrameButtons()
     QVERIFY(frame.HotSpot->isVisible());
     frame.HotSpot->click();
     QVERIFY(frame.SidePanel->isVisible());
+
+    // Opened again, the grammar shows the section read last, selected in the contents.
+    clickItem(tree, findItem(tree, t("规则动词")));
+    TGrammarFrame again(context);
+    again.resize(900, 600);
+    again.show();
+    again.start();
+    QCOMPARE(again.RichViewer->toPlainText(), t("Pagina: ") + t("规则动词"));
+    QVERIFY(again.TreeList->currentItem());
+    QCOMPARE(again.TreeList->currentItem()->text(0), t("规则动词"));
+    QVERIFY(program.messenger.shown.isEmpty());
 }
 
 void VoiceFramesTest::alphabetButtonsOfAGroupPlayTheirLetter_data()
