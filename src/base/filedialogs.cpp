@@ -1,7 +1,9 @@
 #include "filedialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -9,6 +11,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -91,12 +94,21 @@ QString allFiles(const QString &filter)
     return filter.isEmpty() ? QStringLiteral("所有文件 (*)") : filter;
 }
 
+// No folder, or one that is gone: the learner's documents, not the list of drives.
+QString startFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 void prepareOpen(QFileDialog &dialog, const QString &folder, const QString &filter)
 {
     dialog.setNameFilter(allFiles(filter));
-    dialog.setDirectory(folder);
+    dialog.setDirectory(startFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     applyStyle(dialog);
@@ -105,7 +117,7 @@ void prepareOpen(QFileDialog &dialog, const QString &folder, const QString &filt
 void prepareSave(QFileDialog &dialog, const QString &folder, const QString &fileName, const QString &filter)
 {
     dialog.setNameFilter(allFiles(filter));
-    dialog.setDirectory(folder);
+    dialog.setDirectory(startFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -124,13 +124,25 @@ QString ReadTran::decodeText(const QByteArray &bytes)
     return text;
 }
 
-QString ReadTran::readTextFile(const QString &path, bool *ok)
+ReadTran::TextFile ReadTran::readTextFile(const QString &path)
 {
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (ok)
-        *ok = opened;
-    return opened ? decodeText(file.readAll()) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("无法读取文件：%1").arg(name)};
+    // A wrong pick (a film, a disk image) must not fill the memory or freeze the pane.
+    if (file.size() > kMaxTextFileBytes)
+        return {{},
+                QStringLiteral("文件太大，无法载入：%1\n文本文件不能超过 %2 MB。")
+                    .arg(name)
+                    .arg(kMaxTextFileBytes / (1024 * 1024))};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("无法读取文件：%1").arg(name)};
+    QString text = decodeText(bytes);
+    if (text.contains(QChar::Null))
+        return {{}, QStringLiteral("这不是文本文件，无法载入：%1").arg(name)};
+    return {std::move(text), {}};
 }
 
 QString ReadTran::readingFile()

@@ -108,8 +108,15 @@ public:
 
     static int targetPaneHeight(int areaHeight);
     // A text file for the upper pane: UTF-8 (with or without its mark), UTF-16 with its
-    // mark, or else the Chinese code page GBK.
-    static QString readTextFile(const QString &path, bool *ok = nullptr);
+    // mark, or else the Chinese code page GBK. A file that cannot be read, is larger than
+    // kMaxTextFileBytes or is not text gives `error`, a sentence for the learner.
+    struct TextFile
+    {
+        QString text;
+        QString error;
+    };
+    static constexpr qint64 kMaxTextFileBytes = 8 * 1024 * 1024;
+    static TextFile readTextFile(const QString &path);
     static QString decodeText(const QByteArray &bytes);
 
 signals:

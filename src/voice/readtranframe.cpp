@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "base/filedialogs.h"
 #include "base/fonts.h"
+#include "base/messenger.h"
 #include "base/skin.h"
 #include "outdirform.h"
 #include "outdirpath.h"
@@ -292,15 +293,19 @@ void TReadTranFrame::showReading()
 
 void TReadTranFrame::loadFile(const QString &path)
 {
-    SourceMemo->clear();
+    // A cancelled dialog, or a file that cannot be loaded, leaves what the learner typed.
     if (path.isEmpty())
         return;
-    SourceMemo->setPlainText(ReadTran::readTextFile(path));
+    const ReadTran::TextFile file = ReadTran::readTextFile(path);
+    if (!file.error.isEmpty()) {
+        m_ctx.app.messenger.inform(Product::hintTitle(), file.error, Messenger::Icon::Warning);
+        return;
+    }
+    SourceMemo->setPlainText(file.text);
 }
 
 void TReadTranFrame::chooseFile()
 {
-    SourceMemo->clear();
     const QString path = FileDialogs::openFile(this, QStringLiteral("载入文本文件"), QString(),
                                                QStringLiteral("文本文件(*.TXT *.txt)"));
     loadFile(path);

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -20,6 +22,7 @@ private slots:
     void qtStringsAreChinese();
     void folderAndFileNameStayApart_data();
     void folderAndFileNameStayApart();
+    void withoutAFolderTheyOpenInTheDocuments();
     void columnsFitTheirContents();
     void datesAreWrittenInChinese();
 };
@@ -45,6 +48,32 @@ void TestFileDialogs::folderAndFileNameStayApart_data()
     QTest::newRow("backup: a folder and a proposed name")
         << true << QStringLiteral("资料备份(2026-12-13).dat");
     QTest::newRow("save without a proposed name") << true << QString();
+}
+
+void TestFileDialogs::withoutAFolderTheyOpenInTheDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: Documents is ~/Documents
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &folder : {QString(), home.filePath(QStringLiteral("gone"))}) {
+        for (const bool save : {false, true}) {
+            QFileDialog dialog;
+            if (save)
+                FileDialogs::prepareSave(dialog, folder, QStringLiteral("a.txt"), {});
+            else
+                FileDialogs::prepareOpen(dialog, folder, {});
+            QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(documents).canonicalPath());
+        }
+    }
 }
 
 void TestFileDialogs::folderAndFileNameStayApart()

@@ -222,4 +222,48 @@ TEST(ReadTranText, TextFilesAreReadInUtf8OrTheChineseCodePage)
         EXPECT_EQ(ReadTran::decodeText(bytes), text);
 }
 
+// What "载 入" may be handed: text comes back decoded; anything else comes back as a reason
+// that names the file, and no text.
+TEST(ReadTranText, FilesThatAreNotTextAreRefusedWithAReason)
+{
+    TestProgram program;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        const QString path = program.folder() + QString::fromUtf8(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString big = file("大.txt", "ciao\n");
+    ASSERT_TRUE(QFile::resize(big, ReadTran::kMaxTextFileBytes + 1)); // sparse: no real megabytes
+    const QString limit = file("满.txt", QByteArray());
+    ASSERT_TRUE(QFile::resize(limit, ReadTran::kMaxTextFileBytes)); // zeros: not text either
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    struct Case
+    {
+        QString path;
+        QString text;
+        QString error; // what the reason starts with; empty when the file loads
+    };
+    const Case cases[] = {
+        {file("课文.txt", utf16.encode(t("Buongiorno！早上好"))), t("Buongiorno！早上好"), {}},
+        {file("空.txt", QByteArray()), {}, {}},
+        {program.folder() + t("没有.txt"), {}, t("无法读取文件：没有.txt")},
+        {big, {}, t("文件太大，无法载入：大.txt")},
+        {limit, {}, t("这不是文本文件，无法载入：满.txt")},
+        {file("图片.txt", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+         {},
+         t("这不是文本文件，无法载入：图片.txt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const ReadTran::TextFile got = ReadTran::readTextFile(c.path);
+        EXPECT_EQ(got.text, c.text);
+        if (c.error.isEmpty())
+            EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        else
+            EXPECT_TRUE(got.error.startsWith(c.error)) << got.error.toStdString();
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "voice/drawpanel.h"
 #include "voice/grammarframe.h"
 #include "voice/phoneticframe.h"
+#include "voice/readtranframe.h"
 #include "voice/soundsframe.h"
 #include "voice/voicerepeaterframe.h"
 #include "voice/wavecomparison.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -97,6 +99,7 @@ private slots:
     void documentFrameShowsPagesByLevel_data();
     void documentFrameShowsPagesByLevel();
     void documentFrameButtons();
+    void readTranLoadKeepsTheTypedTextUnlessAFileLoads();
     void alphabetButtonsOfAGroupPlayTheirLetter_data();
     void alphabetButtonsOfAGroupPlayTheirLetter();
     void phoneticChartShowsSymbolExplanationAndSamples();
@@ -212,6 +215,29 @@ void VoiceFramesTest::documentFrameButtons()
     QVERIFY(again.TreeList->currentItem());
     QCOMPARE(again.TreeList->currentItem()->text(0), t("规则动词"));
     QVERIFY(program.messenger.shown.isEmpty());
+}
+
+void VoiceFramesTest::readTranLoadKeepsTheTypedTextUnlessAFileLoads()
+{
+    TestProgram program;
+    ModuleContext context{program.context};
+    TReadTranFrame frame(context);
+    const QString typed = t("Ho scritto questo a mano.");
+    frame.SourceMemo->setPlainText(typed);
+
+    frame.loadFile(QString()); // the dialog was cancelled
+    QCOMPARE(frame.SourceMemo->toPlainText(), typed);
+    QVERIFY(program.messenger.shown.isEmpty());
+
+    program.writeFile(QStringLiteral("图片.txt"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\r", 12));
+    frame.loadFile(program.folder() + t("图片.txt"));
+    QCOMPARE(frame.SourceMemo->toPlainText(), typed);
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QCOMPARE(program.messenger.shown[0].text, t("这不是文本文件，无法载入：图片.txt"));
+
+    program.writeFile(QStringLiteral("课文.txt"), t("Ciao a tutti").toUtf8());
+    frame.loadFile(program.folder() + t("课文.txt"));
+    QCOMPARE(frame.SourceMemo->toPlainText(), t("Ciao a tutti"));
 }
 
 void VoiceFramesTest::alphabetButtonsOfAGroupPlayTheirLetter_data()
