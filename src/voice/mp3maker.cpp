@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +31,14 @@ QString twoDigits(qint64 value)
 } // namespace
 
 Mp3Maker::Mp3Maker(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_ctx(context)
-    , m_items(*context.databases, context.codec)
-    , m_loadTimer(context.clock, kLoadDelayMs)
-    , m_hintTimer(context.clock, kHintDelayMs)
+    : RepeatLesson(context, context.soundPlay,
+                   {VO::WordLesson, VO::SentenceLesson, VO::DefLearn, VO::RandomOrder}, parent)
     , m_speakTimer1(context.clock, kSpeakDelayMs)
     , m_speakTimer2(context.clock, kSpeakDelayMs)
     , m_speakTimer3(context.clock, kSpeakDelayMs)
     , m_convertTimer(context.clock, 50)
     , m_lengthTimer(context.clock, kLengthTickMs)
 {
-    connect(&m_loadTimer, &Timer::timeout, this, &Mp3Maker::LoadTimerTimer);
-    connect(&m_hintTimer, &Timer::timeout, this, &Mp3Maker::HintTimerTimer);
     connect(&m_speakTimer1, &Timer::timeout, this, &Mp3Maker::SpeakTimer1Timer);
     connect(&m_speakTimer2, &Timer::timeout, this, &Mp3Maker::SpeakTimer2Timer);
     connect(&m_speakTimer3, &Timer::timeout, this, &Mp3Maker::SpeakTimer3Timer);
@@ -85,27 +79,13 @@ int Mp3Maker::displayPanelHeight(int displayHeight)
     return int(std::nearbyint(displayHeight * 0.35));
 }
 
-QString Mp3Maker::lessonLabel() const
-{
-    return (m_settings.content == BookKind::Word ? m_settings.word : m_settings.sentence).lesson;
-}
-
-void Mp3Maker::readLessons()
-{
-    m_settings.word = readCurrentLesson(m_ctx.settings, VO::WordLesson, BookKind::Word);
-    m_settings.sentence = readCurrentLesson(m_ctx.settings, VO::SentenceLesson, BookKind::Sentence);
-}
-
-void Mp3Maker::readSettings()
+void Mp3Maker::readOwnSettings()
 {
     const IniFile &ini = m_ctx.settings;
-    m_settings.content = ini.read(VO::DefLearn) == 1 ? BookKind::Sentence : BookKind::Word;
-    readLessons();
     m_settings.foreignCount = std::clamp(ini.read(VO::ZvSpeakCiShu), 1, 99);
     m_settings.chineseCount = std::clamp(ini.read(VO::ChiSpeakCiShu), 1, 99);
     m_settings.gapSeconds = std::clamp(ini.read(VO::JGTime), 1, 5);
     m_settings.speakChinese = ini.read(VO::SpeakChinese);
-    m_settings.randomOrder = ini.read(VO::RandomOrder);
     m_settings.outLrc = ini.read(VO::OutLrc);
     m_settings.firstSpeak = ini.read(VO::FirstSpeak) == 1 ? 1 : 0;
     m_settings.lrcFormat = ini.read(VO::LrcOutputFormat) == 1 ? 1 : 0;
@@ -114,19 +94,7 @@ void Mp3Maker::readSettings()
     // Read as the form does; neither changes what is written.
     ini.read(VO::OutFileFormat);
     ini.read(VO::WaveFormatName);
-}
-
-void Mp3Maker::start()
-{
-    m_loading = true;
-    readSettings();
     OutputFolder::ensure(m_settings.outPath);
-    clearDisplay();
-    emit settingsChanged();
-    m_loading = false;
-    m_loadTimer.start(kLoadDelayMs);
-    if (m_ctx.state.lessonHintCount > 0)
-        m_hintTimer.start();
 }
 
 void Mp3Maker::leave()
@@ -143,63 +111,12 @@ void Mp3Maker::leave()
     m_fileW.Close();
 }
 
-void Mp3Maker::LoadTimerTimer()
+void Mp3Maker::itemsLoaded()
 {
-    m_loadTimer.stop();
-    if (m_left)
-        return;
-    m_loading = true;
-    clearDisplay();
-    const CurrentLesson current =
-        m_settings.content == BookKind::Word ? m_settings.word : m_settings.sentence;
-    if (m_ctx.catalogue)
-        m_ctx.catalogue->OpenSelectBook_DBFile(m_settings.content, current.book);
-    std::function<int(int)> draw = m_draw;
-    if (!draw) {
-        auto generator = std::make_shared<QRandomGenerator>(quint32(m_ctx.clock.nowMs()));
-        draw = [generator](int bound) { return int(generator->bounded(bound)); };
-    }
-    const DbStatus status = m_items.load(m_settings.content, current.lesson, m_settings.randomOrder, draw);
-    if (!status.ok())
-        m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("课程读取失败：") + status.text(),
-                               Messenger::Icon::Warning);
     m_gauge = 0;
     m_lengthText = QStringLiteral("00:00:00");
-    m_current = m_items.isEmpty() ? -1 : 0;
     showItem();
     emit runChanged();
-    m_loading = false;
-}
-
-void Mp3Maker::HintTimerTimer()
-{
-    m_hintTimer.stop();
-    emit lessonHint();
-}
-
-void Mp3Maker::reload()
-{
-    if (!m_running)
-        m_loadTimer.start(kLoadDelayMs);
-}
-
-void Mp3Maker::clearDisplay()
-{
-    m_foreign.clear();
-    m_roman.clear();
-    m_chinese.clear();
-    emit displayChanged();
-}
-
-void Mp3Maker::showItem()
-{
-    if (m_current >= 0 && m_current < m_items.count()) {
-        const RepeatItem &item = m_items.at(m_current);
-        m_foreign = RepeatItems::foreignText(item);
-        m_roman = RepeatItems::romanText(item);
-        m_chinese = RepeatItems::chineseText(item);
-    }
-    emit displayChanged();
 }
 
 void Mp3Maker::moveTo(int row)
@@ -213,32 +130,6 @@ void Mp3Maker::moveTo(int row)
 }
 
 // Settings.
-
-void Mp3Maker::wordsChosen()
-{
-    if (m_loading || m_left || m_running)
-        return;
-    m_ctx.settings.write(VO::DefLearn, 0);
-    m_settings.content = BookKind::Word;
-    readLessons();
-    emit settingsChanged();
-    if (m_ctx.soundPlay) {
-        m_ctx.soundPlay->Stop(3);
-        m_ctx.soundPlay->Close(3);
-    }
-    reload();
-}
-
-void Mp3Maker::sentencesChosen()
-{
-    if (m_loading || m_left || m_running)
-        return;
-    m_ctx.settings.write(VO::DefLearn, 1);
-    m_settings.content = BookKind::Sentence;
-    readLessons();
-    emit settingsChanged();
-    reload();
-}
 
 void Mp3Maker::foreignCountChanged(int value)
 {
@@ -272,15 +163,6 @@ void Mp3Maker::speakChineseClicked(bool on)
     m_ctx.settings.write(VO::SpeakChinese, on);
 }
 
-void Mp3Maker::randomOrderClicked(bool on)
-{
-    if (m_loading || m_running)
-        return;
-    m_settings.randomOrder = on;
-    m_ctx.settings.write(VO::RandomOrder, on);
-    reload();
-}
-
 void Mp3Maker::outLrcClicked(bool on)
 {
     if (m_loading)
@@ -306,24 +188,6 @@ void Mp3Maker::lrcFormatChosen(int index)
 {
     // Shown from the settings at start; the choice holds for this visit only.
     m_settings.lrcFormat = index == 1 ? 1 : 0;
-}
-
-void Mp3Maker::speedChanged(int position)
-{
-    if (m_loading)
-        return;
-    m_ctx.state.tempo = position;
-    m_ctx.settings.write(Keys::SystemSet::ZvTTSSpeed_A, position);
-}
-
-void Mp3Maker::applyLesson(BookKind kind, const LessonSelection &selection)
-{
-    if (m_left || m_running)
-        return;
-    (kind == BookKind::Word ? m_settings.word : m_settings.sentence) = selection.lesson();
-    selection.store(m_ctx.settings, kind == BookKind::Word ? VO::WordLesson : VO::SentenceLesson);
-    emit settingsChanged();
-    reload();
 }
 
 void Mp3Maker::setOutputFolder(const QString &folder)
@@ -357,7 +221,7 @@ bool Mp3Maker::anyRecording() const
 QString Mp3Maker::silentText() const
 {
     return QStringLiteral("本课的%1还没有发音，没有生成MP3文件。")
-        .arg(m_settings.content == BookKind::Word ? QStringLiteral("单词") : QStringLiteral("句子"));
+        .arg(content() == BookKind::Word ? QStringLiteral("单词") : QStringLiteral("句子"));
 }
 
 void Mp3Maker::beginRun()
@@ -376,13 +240,13 @@ void Mp3Maker::beginRun()
     m_remainingForeign = m_settings.foreignCount;
     m_remainingChinese = m_settings.chineseCount;
 
-    const bool words = m_settings.content == BookKind::Word;
-    const CurrentLesson &lesson = words ? m_settings.word : m_settings.sentence;
-    m_outFolder = m_settings.outPath + fileNamePart(lesson.book) +
+    const bool words = content() == BookKind::Word;
+    const CurrentLesson current = lesson(content());
+    m_outFolder = m_settings.outPath + fileNamePart(current.book) +
                   (words ? QStringLiteral("-单词") : QStringLiteral("-句子"));
     OutputFolder::ensure(m_outFolder);
-    m_outFile = m_outFolder + u'/' + fileNamePart(lesson.lesson) + QStringLiteral(".mp3");
-    m_lrcFile = m_outFolder + u'/' + fileNamePart(lesson.lesson) + QStringLiteral(".lrc");
+    m_outFile = m_outFolder + u'/' + fileNamePart(current.lesson) + QStringLiteral(".mp3");
+    m_lrcFile = m_outFolder + u'/' + fileNamePart(current.lesson) + QStringLiteral(".lrc");
 
     m_fileR.Close();
     m_fileW.Close();
@@ -395,7 +259,7 @@ void Mp3Maker::beginRun()
     m_lyricsOn = m_settings.outLrc;
     m_lyrics.clear();
     if (m_lyricsOn)
-        m_lyrics = Lrc::header(lesson.lesson, lesson.book);
+        m_lyrics = Lrc::header(current.lesson, current.book);
 
     QDir().mkpath(QFileInfo(handOverFile()).absolutePath());
     m_ctx.state.autoSpeak = true;

@@ -1,72 +1,30 @@
 #include "mp3makerframe.h"
 
 #include "base/appcontext.h"
-#include "base/balloonhint.h"
-#include "base/focusorder.h"
 #include "base/fonts.h"
-#include "base/skin.h"
-#include "host/lessonmenus.h"
 #include "outdirform.h"
 #include "outdirpath.h"
 #include "voicestyle.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCursor>
-#include <QEvent>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kWordPixels = 44;
-constexpr int kSentencePixels = 28;
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Fonts::chinese(14));
-    return label;
-}
-
-QSpinBox *countEdit(int maximum, QWidget *parent, const QString &name)
-{
-    auto *edit = new QSpinBox(parent);
-    edit->setObjectName(name);
-    edit->setRange(1, maximum);
-    edit->setFixedWidth(56);
-    return edit;
-}
-
-QLabel *displayLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
+using VoiceStyle::caption;
 
 TVoiceOutFrame::TVoiceOutFrame(ModuleContext &context, QWidget *parent)
-    : ModuleFrame(ModuleKind::Mp3Maker, context, parent)
+    : RepeatLessonFrame(ModuleKind::Mp3Maker, context, m_maker, &Mp3Maker::displayPanelHeight, parent)
     , m_maker(context.app)
 {
     auto *column = new QVBoxLayout(this);
@@ -79,10 +37,6 @@ TVoiceOutFrame::TVoiceOutFrame(ModuleContext &context, QWidget *parent)
     connect(&m_maker, &Mp3Maker::settingsChanged, this, &TVoiceOutFrame::showSettings);
     connect(&m_maker, &Mp3Maker::displayChanged, this, &TVoiceOutFrame::showDisplay);
     connect(&m_maker, &Mp3Maker::runChanged, this, &TVoiceOutFrame::showRun);
-    connect(&m_maker, &Mp3Maker::lessonHint, this, [this] {
-        if (m_ctx.balloons)
-            m_ctx.balloons->showHint(SelLessonLabel, Mp3Maker::hintText());
-    });
 }
 
 TVoiceOutFrame::~TVoiceOutFrame()
@@ -93,82 +47,26 @@ TVoiceOutFrame::~TVoiceOutFrame()
 
 QWidget *TVoiceOutFrame::buildTopBar()
 {
-    auto *bar = new QFrame(this);
+    Counts counts{};
+    QFrame *bar = RepeatLessonFrame::buildTopBar(56, 5, counts);
     m_topBar = bar;
-    bar->setObjectName(QStringLiteral("TopBar"));
-    auto *grid = new QVBoxLayout(bar);
-    grid->setContentsMargins(10, 6, 10, 6);
-    grid->setSpacing(6);
-
-    auto *first = new QHBoxLayout;
-    first->setSpacing(8);
-    first->addWidget(caption(QStringLiteral("朗读速度"), bar));
-    sTrackBar1 = new QSlider(Qt::Horizontal, bar);
-    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setFixedWidth(150);
-    sTrackBar1->setToolTip(QStringLiteral("朗读速度"));
-    first->addWidget(sTrackBar1);
-    first->addSpacing(16);
-    first->addWidget(caption(QStringLiteral("学习课程:"), bar));
-    SelLessonLabel = new QLabel(bar);
-    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setFont(Fonts::chinese(14, true));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setToolTip(QStringLiteral("选择学习课程"));
-    SelLessonLabel->installEventFilter(this);
-    FocusOrder::makePressable(SelLessonLabel, [this] { popUpLessonMenu(); });
-    first->addWidget(SelLessonLabel);
-    first->addStretch();
-    first->addWidget(caption(QStringLiteral("学习内容:"), bar));
-    WordRadio = new QRadioButton(QStringLiteral("单词"), bar);
-    WordRadio->setObjectName(QStringLiteral("WordRadio"));
-    TextRadio = new QRadioButton(QStringLiteral("课文"), bar);
-    TextRadio->setObjectName(QStringLiteral("TextRadio"));
-    first->addWidget(WordRadio);
-    first->addWidget(TextRadio);
-    grid->addLayout(first);
-
-    auto *second = new QHBoxLayout;
-    second->setSpacing(8);
-    ZvCountLabel = caption(QStringLiteral("外语发音次数:"), bar);
-    second->addWidget(ZvCountLabel);
-    sSpinEdit1 = countEdit(99, bar, QStringLiteral("sSpinEdit1"));
-    second->addWidget(sSpinEdit1);
-    second->addSpacing(10);
-    second->addWidget(caption(QStringLiteral("汉语发音次数:"), bar));
-    sSpinEdit2 = countEdit(99, bar, QStringLiteral("sSpinEdit2"));
-    second->addWidget(sSpinEdit2);
-    second->addSpacing(10);
-    second->addWidget(caption(QStringLiteral("朗读间隔时间:"), bar));
-    sSpinEdit3 = countEdit(5, bar, QStringLiteral("sSpinEdit3"));
+    sSpinEdit1 = counts.foreign;
+    sSpinEdit2 = counts.chinese;
+    sSpinEdit3 = counts.gap;
+    sSpinEdit1->setObjectName(QStringLiteral("sSpinEdit1"));
+    sSpinEdit2->setObjectName(QStringLiteral("sSpinEdit2"));
+    sSpinEdit3->setObjectName(QStringLiteral("sSpinEdit3"));
     sSpinEdit3->setSuffix(QStringLiteral(" 秒"));
     sSpinEdit3->setFixedWidth(64);
-    second->addWidget(sSpinEdit3);
-    second->addSpacing(10);
-    ChineseCheck = new QCheckBox(QStringLiteral("汉语发音"), bar);
-    RandomCheck = new QCheckBox(QStringLiteral("随机顺序"), bar);
     LrcCheck = new QCheckBox(QStringLiteral("输出歌词"), bar);
-    second->addWidget(ChineseCheck);
-    second->addWidget(RandomCheck);
-    second->addWidget(LrcCheck);
-    second->addStretch();
-    grid->addLayout(second);
+    secondRow()->addWidget(RandomCheck);
+    secondRow()->addWidget(LrcCheck);
+    secondRow()->addStretch();
 
-    connect(sTrackBar1, &QSlider::valueChanged, &m_maker, &Mp3Maker::speedChanged);
-    connect(WordRadio, &QRadioButton::toggled, &m_maker, [this](bool on) {
-        if (on)
-            m_maker.wordsChosen();
-    });
-    connect(TextRadio, &QRadioButton::toggled, &m_maker, [this](bool on) {
-        if (on)
-            m_maker.sentencesChosen();
-    });
     connect(sSpinEdit1, &QSpinBox::valueChanged, &m_maker, &Mp3Maker::foreignCountChanged);
     connect(sSpinEdit2, &QSpinBox::valueChanged, &m_maker, &Mp3Maker::chineseCountChanged);
     connect(sSpinEdit3, &QSpinBox::valueChanged, &m_maker, &Mp3Maker::gapChanged);
     connect(ChineseCheck, &QCheckBox::clicked, &m_maker, &Mp3Maker::speakChineseClicked);
-    connect(RandomCheck, &QCheckBox::clicked, &m_maker, &Mp3Maker::randomOrderClicked);
     connect(LrcCheck, &QCheckBox::clicked, &m_maker, &Mp3Maker::outLrcClicked);
     return bar;
 }
@@ -180,30 +78,7 @@ QWidget *TVoiceOutFrame::buildMiddle()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    FD_Display = new QFrame(middle);
-    FD_Display->setObjectName(QStringLiteral("FD_Display"));
-    auto *column = new QVBoxLayout(FD_Display);
-    column->setContentsMargins(12, 0, 12, 0);
-    column->setSpacing(0);
-    FD_DispPanel = new QFrame(FD_Display);
-    auto *top = new QVBoxLayout(FD_DispPanel);
-    top->setContentsMargins(0, 8, 0, 0);
-    FD_DispLabel = displayLabel(QStringLiteral("FD_DispLabel"), FD_DispPanel);
-    FD_DispLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    top->addWidget(FD_DispLabel);
-    column->addWidget(FD_DispPanel);
-    FD_RomanLabel = displayLabel(QStringLiteral("FD_RomanLabel"), FD_Display);
-    FD_RomanLabel->setFont(Fonts::foreign(24));
-    column->addWidget(FD_RomanLabel, 1);
-    FD_ChinesePanel = new QFrame(FD_Display);
-    auto *bottom = new QVBoxLayout(FD_ChinesePanel);
-    bottom->setContentsMargins(0, 0, 0, 8);
-    FD_ChineseLabel = displayLabel(QStringLiteral("FD_ChineseLabel"), FD_ChinesePanel);
-    FD_ChineseLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    FD_ChineseLabel->setFont(Fonts::chinese(24));
-    bottom->addWidget(FD_ChineseLabel);
-    column->addWidget(FD_ChinesePanel);
-    FD_Display->installEventFilter(this);
+    buildDisplay(middle, false);
     row->addWidget(FD_Display, 1);
 
     SettingsPanel = new QFrame(middle);
@@ -283,76 +158,34 @@ QWidget *TVoiceOutFrame::buildBottomBar()
     return bar;
 }
 
-void TVoiceOutFrame::start()
-{
-    ZvCountLabel->setText(QStringLiteral("意语发音次数:"));
-    applySkin();
-    m_maker.start();
-}
-
-void TVoiceOutFrame::release()
-{
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
-    m_maker.leave();
-}
-
 void TVoiceOutFrame::applySkin()
 {
-    const Skin &skin = Skin::instance();
-    setStyleSheet(
-        VoiceStyle::sheet() +
-        QStringLiteral("QFrame#TopBar, QFrame#BottomBar, QFrame#SettingsPanel { border: 1px solid %1;"
-                       " border-radius: 5px; background: %2; }"
-                       "QFrame#FD_Display { border: 1px solid %1; border-radius: 5px; background: white; }"
-                       "QLabel#SelLessonLabel { color: %3; text-decoration: underline; }"
-                       "QLabel#FD_DispLabel { color: %3; }"
-                       "QLabel#FD_RomanLabel { color: #6a5a2a; }"
-                       "QLabel#TimeLabel { color: %3; }")
-            .arg(skin.borderColor().name(), skin.panelColor().name(), skin.accentColor().darker(130).name()));
-}
-
-std::optional<CurrentLesson> TVoiceOutFrame::currentLesson(BookKind kind) const
-{
-    const Mp3MakerSettings &s = m_maker.settings();
-    return kind == BookKind::Word ? s.word : s.sentence;
-}
-
-void TVoiceOutFrame::applyLesson(BookKind kind, const LessonSelection &selection)
-{
-    m_maker.applyLesson(kind, selection);
+    setLessonSheet(QStringLiteral("QFrame#TopBar, QFrame#BottomBar, QFrame#SettingsPanel"),
+                   QStringLiteral("QLabel#TimeLabel { color: %3; }"));
 }
 
 void TVoiceOutFrame::showSettings()
 {
     const Mp3MakerSettings &s = m_maker.settings();
-    const QSignalBlocker b1(WordRadio), b2(TextRadio), b3(sTrackBar1), b4(sSpinEdit1), b5(sSpinEdit2),
-        b6(sSpinEdit3), b7(ChineseCheck), b8(RandomCheck), b9(LrcCheck), b10(OrderCombo), b11(LrcCodeCombo);
-    (s.content == BookKind::Word ? WordRadio : TextRadio)->setChecked(true);
-    sTrackBar1->setValue(m_ctx.app.state.tempo);
+    showLesson();
+    const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3), b4(ChineseCheck), b5(LrcCheck),
+        b6(OrderCombo), b7(LrcCodeCombo);
     sSpinEdit1->setValue(s.foreignCount);
     sSpinEdit2->setValue(s.chineseCount);
     sSpinEdit3->setValue(s.gapSeconds);
     ChineseCheck->setChecked(s.speakChinese);
-    RandomCheck->setChecked(s.randomOrder);
     LrcCheck->setChecked(s.outLrc);
     OrderCombo->setCurrentIndex(s.firstSpeak);
     LrcCodeCombo->setCurrentIndex(s.lrcFormat);
     if (WaveFormatCombo->count() == 0)
         WaveFormatCombo->addItem(Mp3Maker::audioParameters());
     WaveFormatCombo->setCurrentIndex(0);
-    SelLessonLabel->setText(m_maker.lessonLabel());
     OutPathEdit->setText(s.outPath);
-    const bool words = s.content == BookKind::Word;
-    FD_DispLabel->setFont(Fonts::foreign(words ? kWordPixels : kSentencePixels, words));
-    FD_RomanLabel->setVisible(words);
 }
 
 void TVoiceOutFrame::showDisplay()
 {
-    FD_DispLabel->setText(m_maker.foreignText());
-    FD_RomanLabel->setText(m_maker.romanText());
-    FD_ChineseLabel->setText(m_maker.chineseText());
+    showItemTexts();
 }
 
 void TVoiceOutFrame::showRun()
@@ -373,16 +206,6 @@ void TVoiceOutFrame::showRun()
     TimeLabel->setText(m_maker.lengthText());
     MadeLabel->setText(m_maker.madeText());
     MadeLabel->setVisible(!m_maker.madeText().isEmpty());
-}
-
-void TVoiceOutFrame::popUpLessonMenu()
-{
-    if (m_maker.isRunning())
-        return;
-    LessonMenus *menus = m_ctx.lessonMenus;
-    if (!menus)
-        return;
-    menus->menu(m_maker.settings().content)->popup(QCursor::pos());
 }
 
 void TVoiceOutFrame::openFolder()
@@ -408,26 +231,4 @@ void TVoiceOutFrame::chooseFolder()
     form->move(centre - QPoint(form->width() / 2, form->height() / 2));
     if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())
         m_maker.setOutputFolder(form->chosenFolder());
-}
-
-bool TVoiceOutFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        popUpLessonMenu();
-        return true;
-    }
-    if (watched == FD_Display && event->type() == QEvent::Resize) {
-        const int height = Mp3Maker::displayPanelHeight(FD_Display->height());
-        FD_DispPanel->setFixedHeight(height);
-        FD_ChinesePanel->setFixedHeight(height);
-    }
-    return ModuleFrame::eventFilter(watched, event);
-}
-
-void TVoiceOutFrame::resizeEvent(QResizeEvent *event)
-{
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
-    ModuleFrame::resizeEvent(event);
 }

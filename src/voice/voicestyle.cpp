@@ -1,6 +1,9 @@
 #include "voicestyle.h"
 
+#include "base/fonts.h"
 #include "base/skin.h"
+
+#include <QLabel>
 
 namespace VoiceStyle {
 
@@ -23,6 +26,13 @@ QToolButton#KeyButton:disabled { border: 1px dashed %4; background: transparent;
 QLabel#SymbolPanel { border: 1px solid %1; border-radius: 4px; background: white; color: %2; }
 )")
         .arg(border, accent, panel, light, hover);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Fonts::chinese(14));
+    return label;
 }
 
 } // namespace VoiceStyle
