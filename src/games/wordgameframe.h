@@ -38,7 +38,7 @@ protected:
         QLabel *text = nullptr;
     };
 
-    // Takes `game` as its child; the top bar is the frame's first control.
+    // Takes `game` as its child. The top bar is made first, so Tab reaches it before the board.
     WordGameFrame(ModuleKind kind, ModuleContext &context, WordGame *game, QWidget *parent = nullptr);
     WordGame *game() const { return m_game; }
 
@@ -59,6 +59,7 @@ protected:
     void applySkinRules(const QString &ownRules);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The balloon would point where the lesson label no longer is.
     void resizeEvent(QResizeEvent *event) override;
 
 private:
