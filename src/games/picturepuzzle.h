@@ -63,8 +63,8 @@ public:
     bool dealt() const { return m_dealt; }
     int selectedTile() const { return m_selected ? m_selectedTile : 0; }
 
-    void start();
-    void release();
+    void start() override;
+    void release() override;
     // Tile 1 … 30 (its icon counts as the tile).
     void clickTile(int tile);
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "games/picturepuzzle.h"
-#include "host/moduleframe.h"
+#include "games/wordgameframe.h"
 
-#include <QHash>
 #include <QPixmap>
 
 #include <array>
 
-class GameTopBar;
 class QFrame;
 class QLabel;
 
@@ -36,7 +34,7 @@ private:
 
 // The picture puzzle ("GameFrame1"): the top bar and the board. It lays out the controls,
 // forwards the clicks to PicturePuzzle and shows what it says.
-class TGameFrame1 : public ModuleFrame
+class TGameFrame1 : public WordGameFrame
 {
     Q_OBJECT
 
@@ -46,29 +44,18 @@ public:
 
     PicturePuzzle &logic() { return *m_logic; }
 
-    void start() override;
-    void release() override;
     void applySkin() override;
-    std::optional<CurrentLesson> currentLesson(BookKind kind) const override;
-    void applyLesson(BookKind kind, const LessonSelection &selection) override;
 
-    GameTopBar *TopBar = nullptr;
     PuzzleBoard *Image_Back = nullptr;
     std::array<QFrame *, PicturePuzzle::kTiles> sPanel{};
     std::array<QLabel *, PicturePuzzle::kTiles> Image{};
     std::array<QLabel *, PicturePuzzle::kTiles> LabText{};
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void clickCell(int n) override;
+    void renderBoard() override;
 
 private:
-    void render();
-    void showLessonMenu();
-    void showLessonHint();
-    QPixmap iconPixmap(int record);
-
     PicturePuzzle *m_logic;
-    QHash<int, QPixmap> m_iconCache;
     int m_shownPicture = -1;
 };

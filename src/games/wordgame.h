@@ -60,6 +60,10 @@ public:
     Timer &Timer5() { return m_gameOverTimer; }
     Timer &Timer_Hint() { return m_hintTimer; }
 
+    // The game's screen is placed: read the settings and load the lesson.
+    virtual void start() = 0;
+    // The screen goes: stop the timers and let go of the lesson.
+    virtual void release() = 0;
     // A lesson chosen in the word lesson menu; the shell binds its book afterwards.
     void applyLesson(const LessonSelection &selection);
     // The settings boxes and the slider.

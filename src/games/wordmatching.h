@@ -62,8 +62,8 @@ public:
 
     Timer &Timer3() { return m_nextPageTimer; }
 
-    void start();
-    void release();
+    void start() override;
+    void release() override;
     // Label 1 … 14 (its icon counts as the label).
     void clickLabel(int label);
 

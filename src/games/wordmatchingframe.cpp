@@ -1,34 +1,18 @@
 #include "wordmatchingframe.h"
 
-#include "base/balloonhint.h"
-#include "base/focusorder.h"
 #include "base/fonts.h"
-#include "base/skin.h"
-#include "gametopbar.h"
-#include "host/lessonmenus.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kBevel = 5;
 constexpr int kIconWidth = 42;
-constexpr int kIconSize = 32;
 // Rows 1 … 6 take 14.62 % of a column each, row 7 the remaining 12.28 %.
 constexpr double kRowShare = 0.1462;
-
-QString two(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -57,14 +41,9 @@ void LineStrip::paintEvent(QPaintEvent *)
 }
 
 TGameFrame2::TGameFrame2(ModuleContext &context, QWidget *parent)
-    : ModuleFrame(ModuleKind::WordMatching, context, parent)
-    , m_logic(new WordMatching(context.app, this))
+    : WordGameFrame(ModuleKind::WordMatching, context, new WordMatching(context.app), parent)
+    , m_logic(static_cast<WordMatching *>(game()))
 {
-    setObjectName(frameName());
-    setAttribute(Qt::WA_StyledBackground);
-    setFont(Fonts::chinese(14));
-
-    TopBar = new GameTopBar(this);
     RzGridPanel1 = new QWidget(this);
     RzGridPanel1->setObjectName(QStringLiteral("RzGridPanel1"));
     DanCi_sPanel = new QFrame(RzGridPanel1);
@@ -76,92 +55,23 @@ TGameFrame2::TGameFrame2(ModuleContext &context, QWidget *parent)
     for (int n = 1; n <= WordMatching::kLabels; ++n) {
         const std::size_t i = std::size_t(n - 1);
         const bool word = n <= WordMatching::kRows;
-        auto *row = new QFrame(word ? DanCi_sPanel : CiYi_sPanel);
-        row->setObjectName(QStringLiteral("Select_sPanel") + two(n));
-        row->setProperty("row", true);
-        row->setCursor(Qt::PointingHandCursor);
-        auto *icon = new QLabel(row);
-        icon->setObjectName(QStringLiteral("Image_") + two(n));
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setFixedWidth(kIconWidth);
-        auto *text = new QLabel(row);
-        text->setObjectName(QStringLiteral("LabText_") + two(n));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        text->setFont(word ? Fonts::foreign(19) : Fonts::chinese(16));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 1, 6, 1);
-        line->setSpacing(2);
-        line->addWidget(icon);
-        line->addWidget(text, 1);
-        for (QWidget *w :
-             {static_cast<QWidget *>(row), static_cast<QWidget *>(icon), static_cast<QWidget *>(text)})
-            w->installEventFilter(this);
-        // Without a mouse: Tab to a word or a meaning, Space or Enter picks it like a click.
-        FocusOrder::makePressable(row, [this, n] { m_logic->clickLabel(n); });
-        Select_sPanel[i] = row;
-        Image[i] = icon;
-        LabText[i] = text;
+        const Cell cell = addCell(word ? DanCi_sPanel : CiYi_sPanel, QStringLiteral("Select_sPanel"), "row",
+                                  n, QBoxLayout::LeftToRight, QMargins(4, 1, 6, 1), 2);
+        cell.icon->setFixedWidth(kIconWidth);
+        cell.text->setFont(word ? Fonts::foreign(19) : Fonts::chinese(16));
+        Select_sPanel[i] = cell.panel;
+        Image[i] = cell.icon;
+        LabText[i] = cell.text;
     }
     RzGridPanel1->installEventFilter(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(TopBar);
-    layout->addWidget(RzGridPanel1, 1);
-
-    connect(TopBar, &GameTopBar::speakWordToggled, m_logic, &WordGame::setSpeakWord);
-    connect(TopBar, &GameTopBar::soundHintsToggled, m_logic, &WordGame::setSoundHints);
-    connect(TopBar, &GameTopBar::showIconsToggled, m_logic, &WordGame::setShowIcons);
-    connect(TopBar, &GameTopBar::noTimeLimitToggled, m_logic, &WordGame::setNoTimeLimit);
-    connect(TopBar, &GameTopBar::speedMoved, m_logic, &WordGame::setSpeed);
-    connect(TopBar, &GameTopBar::lessonLabelClicked, this, &TGameFrame2::showLessonMenu);
-    connect(m_logic, &WordGame::changed, this, &TGameFrame2::render);
-    connect(m_logic, &WordGame::lessonHintRequested, this, &TGameFrame2::showLessonHint);
-
-    applySkin();
-    render();
+    buildFrame(RzGridPanel1);
 }
 
 TGameFrame2::~TGameFrame2() = default;
 
-void TGameFrame2::start()
+void TGameFrame2::clickCell(int n)
 {
-    m_logic->start();
-}
-
-void TGameFrame2::release()
-{
-    m_logic->release();
-}
-
-std::optional<CurrentLesson> TGameFrame2::currentLesson(BookKind kind) const
-{
-    if (kind != BookKind::Word)
-        return std::nullopt;
-    return m_logic->currentLesson();
-}
-
-void TGameFrame2::applyLesson(BookKind kind, const LessonSelection &selection)
-{
-    if (kind == BookKind::Word)
-        m_logic->applyLesson(selection);
-}
-
-QPixmap TGameFrame2::iconPixmap(int record)
-{
-    if (record <= 0)
-        return {};
-    auto it = m_iconCache.constFind(record);
-    if (it != m_iconCache.constEnd())
-        return *it;
-    QPixmap pixmap;
-    pixmap.loadFromData(m_logic->icon(record));
-    if (!pixmap.isNull())
-        pixmap = pixmap.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_iconCache.insert(record, pixmap);
-    return pixmap;
+    m_logic->clickLabel(n);
 }
 
 void TGameFrame2::layoutBoard()
@@ -201,9 +111,8 @@ void TGameFrame2::drawLines()
     Image1->setLines(lines);
 }
 
-void TGameFrame2::render()
+void TGameFrame2::renderBoard()
 {
-    TopBar->render(m_logic->bar());
     const WordMatching::View &view = m_logic->view();
     for (int n = 1; n <= WordMatching::kLabels; ++n) {
         const std::size_t i = std::size_t(n - 1);
@@ -225,30 +134,13 @@ void TGameFrame2::render()
 
 void TGameFrame2::applySkin()
 {
-    const Skin &skin = Skin::instance();
-    const QString window = skin.windowColor().name();
-    const QString panel = skin.panelColor().name();
-    const QString border = skin.borderColor().name();
-    const QString accent = skin.accentColor().name();
-    const QString accentDark = skin.accentColor().darker(135).name();
-    const QString accentPale = skin.accentColor().lighter(185).name();
-    const QString text = skin.textColor().name();
-    setStyleSheet(QStringLiteral(R"(
-QWidget#GameFrame2 { background: %1; }
-QWidget#GameTopBar { background: %2; border: 1px solid %3; border-radius: 6px; }
-QLabel#GameCaption { color: %7; }
-QCheckBox:disabled { color: #a0a7ae; }
-QLabel#SelLessonLabel { color: %5; text-decoration: underline; }
-QProgressBar#sGauge1 { border: 1px solid %3; border-radius: 4px; background: #ffffff; color: %7; }
-QProgressBar#sGauge1::chunk { border-radius: 3px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %6, stop:1 %4); }
-QFrame#DanCi_sPanel, QFrame#CiYi_sPanel { background: %2; border: 2px solid %3; border-radius: 6px; }
+    applySkinRules(QStringLiteral(
+        R"(QFrame#DanCi_sPanel, QFrame#CiYi_sPanel { background: %2; border: 2px solid %3; border-radius: 6px; }
 QFrame[row="true"] { border: 1px solid %3; border-radius: 5px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 %6); }
 QFrame[row="true"]:hover { border-color: %4; }
 QWidget#Image1 { border-top: 1px solid %3; border-bottom: 1px solid %3; }
-)")
-                      .arg(window, panel, border, accent, accentDark, accentPale, text));
+)"));
 }
 
 bool TGameFrame2::eventFilter(QObject *watched, QEvent *event)
@@ -257,36 +149,5 @@ bool TGameFrame2::eventFilter(QObject *watched, QEvent *event)
         layoutBoard();
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        for (int n = 1; n <= WordMatching::kLabels; ++n) {
-            const std::size_t i = std::size_t(n - 1);
-            if (watched == Select_sPanel[i] || watched == Image[i] || watched == LabText[i]) {
-                m_logic->clickLabel(n);
-                return true;
-            }
-        }
-    }
-    return ModuleFrame::eventFilter(watched, event);
-}
-
-void TGameFrame2::showLessonMenu()
-{
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
-    if (m_ctx.lessonMenus)
-        m_ctx.lessonMenus->WordLibSelect_Menu()->popup(QCursor::pos());
-}
-
-void TGameFrame2::showLessonHint()
-{
-    if (m_ctx.balloons && TopBar->SelLessonLabel->isVisible())
-        m_ctx.balloons->showHint(TopBar->SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
-}
-
-void TGameFrame2::resizeEvent(QResizeEvent *event)
-{
-    ModuleFrame::resizeEvent(event);
-    if (m_ctx.balloons)
-        m_ctx.balloons->hideBalloon();
+    return WordGameFrame::eventFilter(watched, event);
 }

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "games/wordgameframe.h"
 #include "games/wordmatching.h"
-#include "host/moduleframe.h"
-
-#include <QHash>
-#include <QPixmap>
 
 #include <array>
 
-class GameTopBar;
 class QFrame;
 class QLabel;
 
@@ -34,7 +30,7 @@ private:
 // The word matching game ("GameFrame2"): the top bar, the word column, the line strip and
 // the meaning column. It lays out the controls, forwards the clicks to WordMatching and
 // shows what it says.
-class TGameFrame2 : public ModuleFrame
+class TGameFrame2 : public WordGameFrame
 {
     Q_OBJECT
 
@@ -44,13 +40,8 @@ public:
 
     WordMatching &logic() { return *m_logic; }
 
-    void start() override;
-    void release() override;
     void applySkin() override;
-    std::optional<CurrentLesson> currentLesson(BookKind kind) const override;
-    void applyLesson(BookKind kind, const LessonSelection &selection) override;
 
-    GameTopBar *TopBar = nullptr;
     QWidget *RzGridPanel1 = nullptr;
     QFrame *DanCi_sPanel = nullptr;
     QFrame *CiYi_sPanel = nullptr;
@@ -64,16 +55,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void clickCell(int n) override;
+    void renderBoard() override;
 
 private:
-    void render();
     void layoutBoard();
     void drawLines();
-    void showLessonMenu();
-    void showLessonHint();
-    QPixmap iconPixmap(int record);
 
     WordMatching *m_logic;
-    QHash<int, QPixmap> m_iconCache;
 };
