@@ -191,6 +191,32 @@ bool UserLibrary::ask(const QString &text)
     return m_ctx.messenger.ask(Product::hintTitle(), text, Messenger::Icon::Question);
 }
 
+std::optional<QString>
+UserLibrary::askFreeName(const QString &title, const QString &label, const QString &emptyText,
+                         const std::function<bool(const QString &name, DbStatus *status)> &taken,
+                         const std::function<bool(const QString &name)> &unchanged)
+{
+    for (;;) {
+        const std::optional<QString> answer = m_prompt.askText(title, label);
+        if (!answer)
+            return std::nullopt;
+        const QString name = answer->trimmed();
+        if (name.isEmpty()) {
+            inform(emptyText);
+            return std::nullopt;
+        }
+        if (unchanged && unchanged(name))
+            return std::nullopt;
+        DbStatus status;
+        const bool isTaken = taken(name, &status);
+        if (failed(status))
+            return std::nullopt;
+        if (!isTaken)
+            return name;
+        inform(exists(name));
+    }
+}
+
 QString UserLibrary::exists(const QString &name) const
 {
     return QStringLiteral("『 ") + name + QStringLiteral(" 』已经存在，请重新输入！");
@@ -225,29 +251,16 @@ void UserLibrary::addUnit()
 {
     if (!browsing())
         return;
-    for (;;) {
-        const std::optional<QString> answer =
-            m_prompt.askText(QStringLiteral("请输入"), QStringLiteral("单元名称"));
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            inform(QStringLiteral("单元名称不能为空！"));
-            return;
-        }
-        if (m_units.contains(name)) {
-            inform(exists(name));
-            continue;
-        }
-        if (failed(m_store.addUnit(name)))
-            return;
-        m_units.append(name);
-        m_unitIndex = int(m_units.size()) - 1;
-        emit unitsChanged();
-        emit stateChanged();
-        startGroupLoader();
+    const std::optional<QString> name = askFreeName(
+        QStringLiteral("请输入"), QStringLiteral("单元名称"), QStringLiteral("单元名称不能为空！"),
+        [this](const QString &name, DbStatus *) { return m_units.contains(name); });
+    if (!name || failed(m_store.addUnit(*name)))
         return;
-    }
+    m_units.append(*name);
+    m_unitIndex = int(m_units.size()) - 1;
+    emit unitsChanged();
+    emit stateChanged();
+    startGroupLoader();
 }
 
 void UserLibrary::renameUnit()
@@ -255,32 +268,14 @@ void UserLibrary::renameUnit()
     if (!canRenameUnit())
         return;
     const QString old = unit();
-    for (;;) {
-        const std::optional<QString> answer =
-            m_prompt.askText(QStringLiteral("单元名改名"), QStringLiteral("新单元名称"));
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            inform(QStringLiteral("单元名称不能为空！"));
-            return;
-        }
-        if (name == old)
-            return;
-        DbStatus status;
-        const bool taken = m_store.unitExists(name, &status);
-        if (failed(status))
-            return;
-        if (taken) {
-            inform(exists(name));
-            continue;
-        }
-        if (failed(m_store.renameUnit(old, name)))
-            return;
-        m_units[m_unitIndex] = name;
-        loadUnits(m_unitIndex);
+    const std::optional<QString> name = askFreeName(
+        QStringLiteral("单元名改名"), QStringLiteral("新单元名称"), QStringLiteral("单元名称不能为空！"),
+        [this](const QString &name, DbStatus *status) { return m_store.unitExists(name, status); },
+        [&old](const QString &name) { return name == old; });
+    if (!name || failed(m_store.renameUnit(old, *name)))
         return;
-    }
+    m_units[m_unitIndex] = *name;
+    loadUnits(m_unitIndex);
 }
 
 void UserLibrary::deleteUnit()
@@ -303,36 +298,24 @@ void UserLibrary::addGroup()
 {
     if (!canAddGroup())
         return;
-    for (;;) {
-        const std::optional<QString> answer =
-            m_prompt.askText(QStringLiteral("请输入"), QStringLiteral("组名称"));
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            inform(QStringLiteral("组名称不能为空！"));
-            return;
-        }
-        const QString full = unit() + name;
-        // Lessons are studied by their name alone, so the name must be free in the whole
-        // library, not only in this unit ("A" + "B1" and "AB" + "1" would meet).
-        DbStatus status;
-        const bool taken = m_groups.contains(full) || m_store.groupExists(full, &status);
-        if (failed(status))
-            return;
-        if (taken) {
-            inform(exists(name));
-            continue;
-        }
-        if (failed(m_store.addGroup(unit(), full)))
-            return;
-        m_groups.append(full);
-        m_groupIndex = int(m_groups.size()) - 1;
-        emit groupsChanged();
-        emit stateChanged();
-        startWordLoader();
+    // Lessons are studied by their name alone, so the name must be free in the whole
+    // library, not only in this unit ("A" + "B1" and "AB" + "1" would meet).
+    const std::optional<QString> name =
+        askFreeName(QStringLiteral("请输入"), QStringLiteral("组名称"), QStringLiteral("组名称不能为空！"),
+                    [this](const QString &name, DbStatus *status) {
+                        const QString full = unit() + name;
+                        return m_groups.contains(full) || m_store.groupExists(full, status);
+                    });
+    if (!name)
         return;
-    }
+    const QString full = unit() + *name;
+    if (failed(m_store.addGroup(unit(), full)))
+        return;
+    m_groups.append(full);
+    m_groupIndex = int(m_groups.size()) - 1;
+    emit groupsChanged();
+    emit stateChanged();
+    startWordLoader();
 }
 
 void UserLibrary::renameGroup()
@@ -340,34 +323,18 @@ void UserLibrary::renameGroup()
     if (!canRenameGroup())
         return;
     const QString old = group();
-    for (;;) {
-        const std::optional<QString> answer =
-            m_prompt.askText(QStringLiteral("组名改名"), QStringLiteral("新组称"));
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            inform(QStringLiteral("组名称不能为空！"));
-            return;
-        }
-        const QString full = unit() + name;
-        if (full == old)
-            return;
-        DbStatus status;
-        const bool taken = m_store.groupExists(full, &status);
-        if (failed(status))
-            return;
-        if (taken) {
-            inform(exists(name));
-            continue;
-        }
-        if (failed(m_store.renameGroup(old, full)))
-            return;
-        m_groups[m_groupIndex] = full;
-        emit groupsChanged();
-        startWordLoader();
+    const std::optional<QString> name = askFreeName(
+        QStringLiteral("组名改名"), QStringLiteral("新组称"), QStringLiteral("组名称不能为空！"),
+        [this](const QString &name, DbStatus *status) { return m_store.groupExists(unit() + name, status); },
+        [this, &old](const QString &name) { return unit() + name == old; });
+    if (!name)
         return;
-    }
+    const QString full = unit() + *name;
+    if (failed(m_store.renameGroup(old, full)))
+        return;
+    m_groups[m_groupIndex] = full;
+    emit groupsChanged();
+    startWordLoader();
 }
 
 void UserLibrary::deleteGroup()

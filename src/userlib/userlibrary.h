@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct AppContext;
@@ -129,6 +130,13 @@ private:
     void inform(const QString &text);
     bool ask(const QString &text);
     QString exists(const QString &name) const;
+    // Asks for a name until `taken` finds it free, saying why each taken one cannot be had.
+    // Nothing comes back when the learner cancels, leaves it empty (`emptyText` says so) or
+    // gives the `unchanged` name, or when the library cannot tell.
+    std::optional<QString>
+    askFreeName(const QString &title, const QString &label, const QString &emptyText,
+                const std::function<bool(const QString &name, DbStatus *status)> &taken,
+                const std::function<bool(const QString &name)> &unchanged = {});
 
     AppContext &m_ctx;
     TextPrompt &m_prompt;
