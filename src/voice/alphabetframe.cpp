@@ -36,12 +36,10 @@ QToolButton *key(const QString &text, const QFont &font, int width, QWidget *par
 } // namespace
 
 TVoiceFrame2::TVoiceFrame2(ModuleContext &context, QWidget *parent)
-    : ModuleFrame(ModuleKind::Alphabet, context, parent)
+    : PronunciationFrame(ModuleKind::Alphabet, context, m_lesson, parent)
     , m_lesson(context.app, *context.app.soundPlay, *context.app.recorder)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 8);
-    row->setSpacing(10);
+    QHBoxLayout *row = screenRow();
 
     auto *letters = new QGroupBox(QStringLiteral("字母表"), this);
     letters->setObjectName(QStringLiteral("LetterBox"));
@@ -72,24 +70,15 @@ TVoiceFrame2::TVoiceFrame2(ModuleContext &context, QWidget *parent)
     voiceRow->addStretch();
     side->addWidget(voice);
 
-    Recording = new RecordingControls(m_lesson.recording(), this, true);
-
     auto *compare = new QGroupBox(QStringLiteral("发音对比"), this);
     auto *compareColumn = new QVBoxLayout(compare);
     compareColumn->setContentsMargins(5, 18, 5, 10);
     compareColumn->setSpacing(12);
-    Comparison = new WaveComparison(m_lesson, Recording->Gauge, compare);
+    buildComparison(compare);
     compareColumn->addStretch();
     compareColumn->addWidget(Comparison, 0, Qt::AlignHCenter);
-    auto *buttons = new QHBoxLayout;
-    ReadButton = new QPushButton(QStringLiteral("朗 读"), compare);
-    ReadButton->setObjectName(QStringLiteral("ReadButton"));
-    ReadButton->setMinimumWidth(72);
-    ReadButton->setCursor(Qt::PointingHandCursor);
-    buttons->addStretch();
-    buttons->addWidget(ReadButton);
-    buttons->addWidget(Recording->RecordButton);
-    buttons->addWidget(Recording->ListenButton);
+    QHBoxLayout *buttons = buttonRow();
+    buttons->insertStretch(0);
     buttons->addStretch();
     compareColumn->addLayout(buttons);
     compareColumn->addStretch();
@@ -142,23 +131,4 @@ QWidget *TVoiceFrame2::letterGroup(const AlphabetLesson::Letter &letter, QWidget
     connect(small, &QToolButton::clicked, capital, &QToolButton::click);
     connect(name, &QToolButton::clicked, capital, &QToolButton::click);
     return group;
-}
-
-void TVoiceFrame2::start()
-{
-    applySkin();
-    m_lesson.start();
-}
-
-void TVoiceFrame2::release()
-{
-    m_lesson.leave();
-}
-
-void TVoiceFrame2::applySkin()
-{
-    setStyleSheet(VoiceStyle::sheet());
-    const QColor background = Skin::instance().windowColor();
-    Comparison->setColours(background, Skin::instance().borderColor());
-    m_lesson.setWaveColours(background.rgb(), Skin::instance().shadowColor().rgb());
 }

@@ -1,31 +1,22 @@
 #pragma once
 
 #include "alphabetlesson.h"
-#include "host/moduleframe.h"
+#include "pronunciationframe.h"
 
 #include <QHash>
 
-class QPushButton;
 class QRadioButton;
 class QToolButton;
-class RecordingControls;
-class WaveComparison;
 
 // 外语字母: the letter grid on the left; on the right the voice choice, the comparison of
 // the reference with the learner's recording, and the recording controls.
-class TVoiceFrame2 : public ModuleFrame
+class TVoiceFrame2 : public PronunciationFrame
 {
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize{804, 626};
-
     TVoiceFrame2(ModuleContext &context, QWidget *parent = nullptr);
     ~TVoiceFrame2() override;
-
-    void start() override;
-    void release() override;
-    void applySkin() override;
 
     AlphabetLesson &lesson() { return m_lesson; }
 
@@ -36,9 +27,6 @@ public:
 
     QRadioButton *RealVoice = nullptr; // 真人女声
     QRadioButton *TtsVoice = nullptr;  // TTS 发音
-    QPushButton *ReadButton = nullptr; // 朗 读
-    WaveComparison *Comparison = nullptr;
-    RecordingControls *Recording = nullptr;
 
 private:
     QWidget *letterGroup(const AlphabetLesson::Letter &letter, QWidget *parent);

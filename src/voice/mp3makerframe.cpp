@@ -2,15 +2,12 @@
 
 #include "base/appcontext.h"
 #include "base/fonts.h"
-#include "outdirform.h"
-#include "outdirpath.h"
+#include "outfolderbar.h"
 #include "voicestyle.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,11 +29,14 @@ TVoiceOutFrame::TVoiceOutFrame(ModuleContext &context, QWidget *parent)
     column->setSpacing(6);
     column->addWidget(buildTopBar());
     column->addWidget(buildMiddle(), 1);
-    column->addWidget(buildBottomBar());
+    OutBar = new OutFolderBar(context, this);
+    OutBar->OutPathEdit->setFont(Fonts::chinese(13));
+    column->addWidget(OutBar);
 
     connect(&m_maker, &Mp3Maker::settingsChanged, this, &TVoiceOutFrame::showSettings);
     connect(&m_maker, &Mp3Maker::displayChanged, this, &TVoiceOutFrame::showDisplay);
     connect(&m_maker, &Mp3Maker::runChanged, this, &TVoiceOutFrame::showRun);
+    connect(OutBar, &OutFolderBar::folderChosen, &m_maker, &Mp3Maker::setOutputFolder);
 }
 
 TVoiceOutFrame::~TVoiceOutFrame()
@@ -135,29 +135,6 @@ QWidget *TVoiceOutFrame::buildMiddle()
     return middle;
 }
 
-QWidget *TVoiceOutFrame::buildBottomBar()
-{
-    auto *bar = new QFrame(this);
-    m_bottomBar = bar;
-    bar->setObjectName(QStringLiteral("BottomBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
-    row->addWidget(caption(QStringLiteral("保存位置:"), bar));
-    OutPathEdit = new QLineEdit(bar);
-    OutPathEdit->setObjectName(QStringLiteral("OutPathEdit"));
-    OutPathEdit->setReadOnly(true);
-    OutPathEdit->setFont(Fonts::chinese(13));
-    row->addWidget(OutPathEdit, 1);
-    OpenFolderButton = new QPushButton(QStringLiteral("打开文件夹"), bar);
-    SetFolderButton = new QPushButton(QStringLiteral("设置"), bar);
-    row->addWidget(OpenFolderButton);
-    row->addWidget(SetFolderButton);
-    connect(OpenFolderButton, &QPushButton::clicked, this, &TVoiceOutFrame::openFolder);
-    connect(SetFolderButton, &QPushButton::clicked, this, &TVoiceOutFrame::chooseFolder);
-    return bar;
-}
-
 void TVoiceOutFrame::applySkin()
 {
     setLessonSheet(QStringLiteral("QFrame#TopBar, QFrame#BottomBar, QFrame#SettingsPanel"),
@@ -180,7 +157,7 @@ void TVoiceOutFrame::showSettings()
     if (WaveFormatCombo->count() == 0)
         WaveFormatCombo->addItem(Mp3Maker::audioParameters());
     WaveFormatCombo->setCurrentIndex(0);
-    OutPathEdit->setText(s.outPath);
+    OutBar->OutPathEdit->setText(s.outPath);
 }
 
 void TVoiceOutFrame::showDisplay()
@@ -193,7 +170,7 @@ void TVoiceOutFrame::showRun()
     const bool running = m_maker.isRunning();
     m_topBar->setEnabled(!running);
     for (QWidget *w : std::initializer_list<QWidget *>{OrderCombo, FormatCombo, LrcCodeCombo, WaveFormatCombo,
-                                                       OpenFolderButton, SetFolderButton})
+                                                       OutBar->OpenFolderButton, OutBar->SetFolderButton})
         w->setEnabled(!running);
     StartButton->setText(running ? QStringLiteral("停 止") : QStringLiteral("开 始"));
     StartButton->setIcon(style()->standardIcon(running ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
@@ -206,29 +183,4 @@ void TVoiceOutFrame::showRun()
     TimeLabel->setText(m_maker.lengthText());
     MadeLabel->setText(m_maker.madeText());
     MadeLabel->setVisible(!m_maker.madeText().isEmpty());
-}
-
-void TVoiceOutFrame::openFolder()
-{
-    OutputFolder::open(OutputFolder::folderOfBox(OutPathEdit->text()), OutputFolder::openWithDesktop,
-                       m_ctx.app.messenger,
-                       [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
-}
-
-TOutDirForm *TVoiceOutFrame::outDirForm()
-{
-    if (!m_outDirForm)
-        m_outDirForm = new TOutDirForm(m_ctx.app.settings, m_ctx.app.messenger, this);
-    return m_outDirForm;
-}
-
-void TVoiceOutFrame::chooseFolder()
-{
-    TOutDirForm *form = outDirForm();
-    form->openAt(OutPathEdit->text());
-    QWidget *area = m_ctx.workArea ? m_ctx.workArea : window();
-    const QPoint centre = area->mapToGlobal(area->rect().center());
-    form->move(centre - QPoint(form->width() / 2, form->height() / 2));
-    if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())
-        m_maker.setOutputFolder(form->chosenFolder());
 }

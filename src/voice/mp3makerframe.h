@@ -3,11 +3,10 @@
 #include "mp3maker.h"
 #include "repeatlessonframe.h"
 
+class OutFolderBar;
 class QComboBox;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class TOutDirForm;
 
 // MP3制作: the top bar with the speed, lesson, content, counts and options; the display of
 // the item being written beside the settings panel with the gauge, the start button and
@@ -23,8 +22,6 @@ public:
     void applySkin() override;
 
     Mp3Maker &maker() { return m_maker; }
-    // The output folder dialog, made on first use.
-    TOutDirForm *outDirForm();
 
     // Top bar.
     QSpinBox *sSpinEdit1 = nullptr;
@@ -41,23 +38,15 @@ public:
     QPushButton *StartButton = nullptr;
     QLabel *TimeLabel = nullptr;
     QLabel *MadeLabel = nullptr; // where the last MP3 was written
-    // Bottom bar.
-    QLineEdit *OutPathEdit = nullptr;
-    QPushButton *OpenFolderButton = nullptr;
-    QPushButton *SetFolderButton = nullptr;
+    OutFolderBar *OutBar = nullptr;
 
 private:
     QWidget *buildTopBar();
     QWidget *buildMiddle();
-    QWidget *buildBottomBar();
     void showSettings();
     void showDisplay();
     void showRun();
-    void openFolder();
-    void chooseFolder();
 
     Mp3Maker m_maker;
-    TOutDirForm *m_outDirForm = nullptr;
     QFrame *m_topBar = nullptr;
-    QFrame *m_bottomBar = nullptr;
 };

@@ -38,19 +38,15 @@ QLabel *sideLabel(const QString &text, QWidget *parent)
 } // namespace
 
 TVoiceFrame3::TVoiceFrame3(ModuleContext &context, QWidget *parent)
-    : ModuleFrame(ModuleKind::Phonetic, context, parent)
+    : PronunciationFrame(ModuleKind::Phonetic, context, m_lesson, parent)
     , m_lesson(context.app, *context.app.soundPlay, *context.app.recorder)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 8);
-    row->setSpacing(10);
+    QHBoxLayout *row = screenRow();
 
     auto *left = new QVBoxLayout;
     left->setSpacing(8);
     row->addLayout(left, 1);
     left->addWidget(buildChart());
-
-    Recording = new RecordingControls(m_lesson.recording(), this, true);
 
     auto *compare = new QGroupBox(QStringLiteral("发音对比"), this);
     auto *compareRow = new QHBoxLayout(compare);
@@ -59,6 +55,7 @@ TVoiceFrame3::TVoiceFrame3(ModuleContext &context, QWidget *parent)
     auto *compareColumn = new QVBoxLayout;
     compareColumn->setSpacing(10);
     compareRow->addLayout(compareColumn, 1);
+    buildComparison(compare);
 
     auto *pictures = new QHBoxLayout;
     pictures->setSpacing(10);
@@ -68,21 +65,13 @@ TVoiceFrame3::TVoiceFrame3(ModuleContext &context, QWidget *parent)
     SymbolPanel->setAlignment(Qt::AlignCenter);
     SymbolPanel->setFont(Fonts::foreign(37));
     pictures->addWidget(SymbolPanel, 0, Qt::AlignTop);
-    Comparison = new WaveComparison(m_lesson, Recording->Gauge, compare);
     pictures->addWidget(Comparison, 0, Qt::AlignTop);
     pictures->addStretch();
     compareColumn->addLayout(pictures);
 
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = buttonRow();
     buttons->setSpacing(10);
-    ReadButton = new QPushButton(QStringLiteral("朗 读"), compare);
-    ReadButton->setObjectName(QStringLiteral("ReadButton"));
-    ReadButton->setMinimumWidth(72);
-    ReadButton->setCursor(Qt::PointingHandCursor);
-    buttons->addSpacing(106);
-    buttons->addWidget(ReadButton);
-    buttons->addWidget(Recording->RecordButton);
-    buttons->addWidget(Recording->ListenButton);
+    buttons->insertSpacing(0, 106);
     buttons->addStretch();
     compareColumn->addLayout(buttons);
     compareColumn->addStretch();
@@ -210,23 +199,4 @@ void TVoiceFrame3::showSamples()
         SampleGrid->setItem(r, 0, word);
         SampleGrid->setItem(r, 1, meaning);
     }
-}
-
-void TVoiceFrame3::start()
-{
-    applySkin();
-    m_lesson.start();
-}
-
-void TVoiceFrame3::release()
-{
-    m_lesson.leave();
-}
-
-void TVoiceFrame3::applySkin()
-{
-    setStyleSheet(VoiceStyle::sheet());
-    const QColor background = Skin::instance().windowColor();
-    Comparison->setColours(background, Skin::instance().borderColor());
-    m_lesson.setWaveColours(background.rgb(), Skin::instance().shadowColor().rgb());
 }

@@ -5,17 +5,14 @@
 #include "base/fonts.h"
 #include "base/messenger.h"
 #include "base/skin.h"
-#include "outdirform.h"
-#include "outdirpath.h"
+#include "outfolderbar.h"
 #include "voicestyle.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,16 +26,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using VoiceStyle::caption;
+
 namespace {
 
 constexpr int kTextPixels = 18;
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Fonts::chinese(14));
-    return label;
-}
 
 QPushButton *button(const QString &text, const QString &hint, QWidget *parent)
 {
@@ -67,7 +59,8 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
     NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     NoticeLabel->setVisible(false);
     column->addWidget(NoticeLabel);
-    column->addWidget(buildOutBar());
+    OutBar = new OutFolderBar(context, this);
+    column->addWidget(OutBar);
     OutBar->setVisible(false);
 
     m_logic.setProcessEvents([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
@@ -76,7 +69,8 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
             [this] { TargetMemo->setPlainText(m_logic.targetText()); });
     connect(&m_logic, &ReadTran::readingChanged, this, &TReadTranFrame::showReading);
     connect(&m_logic, &ReadTran::outputChanged, this,
-            [this] { OutPathEdit->setText(m_logic.outputFolder()); });
+            [this] { OutBar->OutPathEdit->setText(m_logic.outputFolder()); });
+    connect(OutBar, &OutFolderBar::folderChosen, &m_logic, &ReadTran::setOutputFolder);
     connect(&m_logic, &ReadTran::noticeChanged, this, [this] {
         NoticeLabel->setText(m_logic.notice());
         NoticeLabel->setVisible(!m_logic.notice().isEmpty());
@@ -210,30 +204,6 @@ QWidget *TReadTranFrame::buildTextArea()
     return TextArea;
 }
 
-QWidget *TReadTranFrame::buildOutBar()
-{
-    OutBar = new QFrame(this);
-    OutBar->setObjectName(QStringLiteral("BottomBar"));
-    auto *row = new QHBoxLayout(OutBar);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
-    row->addWidget(caption(QStringLiteral("保存位置:"), OutBar));
-    OutPathEdit = new QLineEdit(OutBar);
-    OutPathEdit->setReadOnly(true);
-    row->addWidget(OutPathEdit, 1);
-    OpenFolderButton = new QPushButton(QStringLiteral("打开文件夹"), OutBar);
-    SetFolderButton = new QPushButton(QStringLiteral("设置"), OutBar);
-    row->addWidget(OpenFolderButton);
-    row->addWidget(SetFolderButton);
-    connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        OutputFolder::open(OutputFolder::folderOfBox(OutPathEdit->text()), OutputFolder::openWithDesktop,
-                           m_ctx.app.messenger,
-                           [](const QString &path) { QGuiApplication::clipboard()->setText(path); });
-    });
-    connect(SetFolderButton, &QPushButton::clicked, this, &TReadTranFrame::chooseFolder);
-    return OutBar;
-}
-
 void TReadTranFrame::start()
 {
     {
@@ -309,24 +279,6 @@ void TReadTranFrame::chooseFile()
     const QString path = FileDialogs::openFile(this, QStringLiteral("载入文本文件"), QString(),
                                                QStringLiteral("文本文件(*.TXT *.txt)"));
     loadFile(path);
-}
-
-TOutDirForm *TReadTranFrame::outDirForm()
-{
-    if (!m_outDirForm)
-        m_outDirForm = new TOutDirForm(m_ctx.app.settings, m_ctx.app.messenger, this);
-    return m_outDirForm;
-}
-
-void TReadTranFrame::chooseFolder()
-{
-    TOutDirForm *form = outDirForm();
-    form->openAt(OutPathEdit->text());
-    QWidget *area = m_ctx.workArea ? m_ctx.workArea : window();
-    const QPoint centre = area->mapToGlobal(area->rect().center());
-    form->move(centre - QPoint(form->width() / 2, form->height() / 2));
-    if (form->exec() == QDialog::Accepted && !form->chosenFolder().isEmpty())
-        m_logic.setOutputFolder(form->chosenFolder());
 }
 
 bool TReadTranFrame::eventFilter(QObject *watched, QEvent *event)

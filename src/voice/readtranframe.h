@@ -7,13 +7,12 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;
-class TOutDirForm;
+class OutFolderBar;
 
 // 阅读翻译: the top bar (which pane to read, mouse selection, MP3, load, start, stop,
 // speed), the source text above the language bar and the translation, and the output
@@ -31,7 +30,6 @@ public:
     void applySkin() override;
 
     ReadTran &logic() { return m_logic; }
-    TOutDirForm *outDirForm();
     // "载 入" with the file already chosen (the open dialog's answer).
     void loadFile(const QString &path);
 
@@ -54,11 +52,8 @@ public:
     QPushButton *TranslateButton = nullptr; // " 翻  译"
     QPlainTextEdit *TargetMemo = nullptr;
     // Bottom bar.
-    QFrame *OutBar = nullptr;
+    OutFolderBar *OutBar = nullptr;
     QLabel *NoticeLabel = nullptr; // why translating fails, what was just made
-    QLineEdit *OutPathEdit = nullptr;
-    QPushButton *OpenFolderButton = nullptr;
-    QPushButton *SetFolderButton = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,12 +61,9 @@ protected:
 private:
     QWidget *buildTopBar();
     QWidget *buildTextArea();
-    QWidget *buildOutBar();
     void showLanguages();
     void showReading();
     void chooseFile();
-    void chooseFolder();
 
     ReadTran m_logic;
-    TOutDirForm *m_outDirForm = nullptr;
 };
