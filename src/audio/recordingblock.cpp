@@ -109,9 +109,11 @@ void RecordingBlock::RecordClicked()
         m_recorder.SetEncodeFormat(44100, 2);
         result = m_recorder.StartRecording(quint16(m_device), quint16(m_source));
     }
-    // The button still turns to "停 止", so the learner's next press settles it.
-    setRecordText(stopCaption());
-    if (result != SoundRecorder::Started)
+    // Only a recording that runs turns the button to "停 止": after a failed start it offers
+    // to try again rather than to stop what never began.
+    if (result == SoundRecorder::Started)
+        setRecordText(stopCaption());
+    else
         m_messenger.inform(Product::hintTitle(), m_recorder.LastErrorText(), Messenger::Icon::Warning);
 }
 

@@ -173,14 +173,16 @@ TEST_F(RecordingBlockTest, WithoutAnyDeviceTheLearnerIsToldAndNothingRuns)
     block->RecordClicked();
     ASSERT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(messenger.shown[0].text, QStringLiteral("没有找到录音设备"));
-    EXPECT_EQ(block->recordText(), QStringLiteral("停 止"));
+    // Nothing records, so the button does not offer to stop; the next press tries again.
+    EXPECT_EQ(block->recordText(), QStringLiteral("录 音"));
     clock.advance(5000);
     EXPECT_EQ(block->gauge(), 0);
     block->RecordClicked();
     EXPECT_EQ(block->recordText(), QStringLiteral("录 音"));
+    EXPECT_EQ(messenger.shown.size(), 2);
     block->ListenClicked();
     EXPECT_TRUE(played.empty());
-    EXPECT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(messenger.shown.size(), 2);
     EXPECT_EQ(ready, 0);
 }
 
