@@ -4,6 +4,9 @@
 #include "voice/alphabetframe.h"
 #include "voice/drawpanel.h"
 #include "voice/grammarframe.h"
+#include "voice/mp3makerframe.h"
+#include "voice/outdirform.h"
+#include "voice/outfolderbar.h"
 #include "voice/phoneticframe.h"
 #include "voice/readtranframe.h"
 #include "voice/soundsframe.h"
@@ -19,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +30,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -100,6 +105,8 @@ private slots:
     void documentFrameShowsPagesByLevel();
     void documentFrameButtons();
     void readTranLoadKeepsTheTypedTextUnlessAFileLoads();
+    void outputFolderBarTakesTheFolderChosenInItsDialog_data();
+    void outputFolderBarTakesTheFolderChosenInItsDialog();
     void alphabetButtonsOfAGroupPlayTheirLetter_data();
     void alphabetButtonsOfAGroupPlayTheirLetter();
     void phoneticChartShowsSymbolExplanationAndSamples();
@@ -238,6 +245,57 @@ void VoiceFramesTest::readTranLoadKeepsTheTypedTextUnlessAFileLoads()
     program.writeFile(QStringLiteral("课文.txt"), t("Ciao a tutti").toUtf8());
     frame.loadFile(program.folder() + t("课文.txt"));
     QCOMPARE(frame.SourceMemo->toPlainText(), t("Ciao a tutti"));
+}
+
+void VoiceFramesTest::outputFolderBarTakesTheFolderChosenInItsDialog_data()
+{
+    QTest::addColumn<bool>("mp3");
+    QTest::newRow("MP3制作") << true;
+    QTest::newRow("阅读翻译") << false;
+}
+
+// "设置" under either screen: a folder taken in the dialog becomes the screen's output folder
+// and shows in the bar; a cancelled dialog changes nothing.
+void VoiceFramesTest::outputFolderBarTakesTheFolderChosenInItsDialog()
+{
+    QFETCH(bool, mp3);
+    LessonProgram p;
+    std::unique_ptr<ModuleFrame> frame;
+    OutFolderBar *bar = nullptr;
+    std::function<QString()> folder;
+    if (mp3) {
+        auto *out = new TVoiceOutFrame(p.context);
+        bar = out->OutBar;
+        folder = [out] { return out->maker().settings().outPath; };
+        frame.reset(out);
+    } else {
+        auto *read = new TReadTranFrame(p.context);
+        bar = read->OutBar;
+        folder = [read] { return read->logic().outputFolder(); };
+        frame.reset(read);
+    }
+    frame->show();
+    bar->show();
+    const QString chosen = p.program.folder() + t("输出");
+    QVERIFY(QDir().mkpath(chosen));
+    const QString before = folder();
+
+    TOutDirForm *form = bar->outDirForm();
+    const auto answer = [&](bool take) {
+        QTimer::singleShot(0, form, [&, take] {
+            form->select(chosen);
+            (take ? form->OkButton : form->CancelButton)->click();
+            if (form->isVisible())
+                form->reject(); // so a refused folder fails the test instead of hanging it
+        });
+        bar->SetFolderButton->click();
+    };
+    answer(false);
+    QCOMPARE(folder(), before);
+    answer(true);
+    QCOMPARE(folder(), chosen + u'/');
+    QCOMPARE(bar->OutPathEdit->text(), chosen + u'/');
+    QCOMPARE(p.program.settings.read(Keys::VoiceOut::OutPath), chosen + u'/');
 }
 
 void VoiceFramesTest::alphabetButtonsOfAGroupPlayTheirLetter_data()
