@@ -29,7 +29,7 @@ public:
     RecordingControls *Recording = nullptr;
 
 protected:
-    // `lesson` is the screen's own member: it is only kept here until the builders run.
+    // `lesson` is the screen's own member, made after this base: nothing here uses it before the builders.
     PronunciationFrame(ModuleKind kind, ModuleContext &context, PronunciationLesson &lesson, QWidget *parent);
 
     // The recording controls, then the comparison and "朗 读" in `box`.

@@ -42,7 +42,7 @@ public:
     QLabel *FD_ChineseLabel = nullptr;
 
 protected:
-    // `lesson` is the screen's own member: it is only kept here until the builders run.
+    // `lesson` is the screen's own member, made after this base: nothing here uses it before the builders.
     RepeatLessonFrame(ModuleKind kind, ModuleContext &context, RepeatLesson &lesson, int (*panelHeight)(int),
                       QWidget *parent);
 
