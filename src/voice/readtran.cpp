@@ -130,15 +130,16 @@ ReadTran::TextFile ReadTran::readTextFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("无法读取文件：%1").arg(name)};
-    // A wrong pick (a film, a disk image) must not fill the memory or freeze the pane.
-    if (file.size() > kMaxTextFileBytes)
+    // A wrong pick (a film, a disk image, a device that never ends) must not fill the memory
+    // or freeze the pane: one byte past the limit is enough to know.
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("无法读取文件：%1").arg(name)};
+    if (bytes.size() > kMaxTextFileBytes)
         return {{},
                 QStringLiteral("文件太大，无法载入：%1\n文本文件不能超过 %2 MB。")
                     .arg(name)
                     .arg(kMaxTextFileBytes / (1024 * 1024))};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("无法读取文件：%1").arg(name)};
     QString text = decodeText(bytes);
     if (text.contains(QChar::Null))
         return {{}, QStringLiteral("这不是文本文件，无法载入：%1").arg(name)};

@@ -250,6 +250,7 @@ TEST(ReadTranText, FilesThatAreNotTextAreRefusedWithAReason)
         {file("空.txt", QByteArray()), {}, {}},
         {program.folder() + t("没有.txt"), {}, t("无法读取文件：没有.txt")},
         {big, {}, t("文件太大，无法载入：大.txt")},
+        {QStringLiteral("/dev/zero"), {}, t("文件太大，无法载入：zero")}, // no size, no end
         {limit, {}, t("这不是文本文件，无法载入：满.txt")},
         {file("图片.txt", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
          {},
