@@ -762,6 +762,16 @@ void TMainForm::navButtonClicked(int group, int index)
         if (m_aboutForm)
             m_aboutForm->showModalOver(WorkAreaPan);
         break;
+    case NavAction::Upgrade:
+        // The program cannot replace itself; the learner is told what they have and where
+        // a newer one comes from.
+        if (!m_ctx.messenger.confirm(
+                QStringLiteral("软件升级"),
+                QStringLiteral("当前版本：%1 %2\n\n新版本在软件主页发布。"
+                               "点击“确定”打开软件主页：\n%3")
+                    .arg(Product::title(), Product::version(), QString::fromLatin1(kHomePageUrl))))
+            break;
+        [[fallthrough]];
     case NavAction::HomePage:
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
         break;
@@ -781,16 +791,6 @@ void TMainForm::navButtonClicked(int group, int index)
         break;
     case NavAction::MiniWord:
         showMiniWord();
-        break;
-    case NavAction::Upgrade:
-        // The program cannot replace itself; the learner is told what they have and where
-        // a newer one comes from.
-        if (m_ctx.messenger.confirm(
-                QStringLiteral("软件升级"),
-                QStringLiteral("当前版本：%1 %2\n\n新版本在软件主页发布。"
-                               "点击“确定”打开软件主页：\n%3")
-                    .arg(Product::title(), Product::version(), QString::fromLatin1(kHomePageUrl))))
-            QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
         break;
     case NavAction::None:
         break;

@@ -30,6 +30,8 @@ DocumentBrowser::DocumentBrowser(Databases *databases, Messenger &messenger, Tab
 
 void DocumentBrowser::open()
 {
+    if (m_settings && m_tables.lastPage)
+        m_lastKey = m_settings->read(*m_tables.lastPage);
     if (!m_databases)
         return;
     report(DocumentTree::read(*m_databases, DbName::Grammar, m_tables.tree, &m_tree));
@@ -42,13 +44,10 @@ bool DocumentBrowser::opensDocument(int node) const
 
 int DocumentBrowser::lastNode() const
 {
-    if (!m_settings || !m_tables.lastPage)
-        return -1;
-    const QString key = m_settings->read(*m_tables.lastPage);
-    if (key.isEmpty())
+    if (m_lastKey.isEmpty())
         return -1;
     for (int i = 0; i < m_tree.size(); ++i)
-        if (m_tree.node(i).key == key)
+        if (m_tree.node(i).key == m_lastKey)
             return opensDocument(i) ? i : -1;
     return -1;
 }
@@ -70,9 +69,13 @@ void DocumentBrowser::nodeClicked(int node)
         report(status);
         if (status.ok()) {
             m_document = html;
-            // Kept by the node's key: two sections may share a caption.
-            if (m_settings && m_tables.lastPage)
-                m_settings->write(*m_tables.lastPage, m_tree.node(node).key);
+            // Kept by the node's key: two sections may share a caption. Opening on the page
+            // kept writes nothing.
+            const QString &key = m_tree.node(node).key;
+            if (m_settings && m_tables.lastPage && key != m_lastKey) {
+                m_settings->write(*m_tables.lastPage, key);
+                m_lastKey = key;
+            }
             emit documentChanged(m_document);
         }
     }

@@ -64,6 +64,7 @@ private:
     Messenger &m_messenger;
     Tables m_tables;
     IniFile *m_settings;
+    QString m_lastKey; // of the page kept in the settings
     DocumentTree m_tree;
     QString m_document;
 };

@@ -56,7 +56,7 @@ void RepeatLesson::LoadTimerTimer()
         m_ctx.catalogue->OpenSelectBook_DBFile(m_content, current.book);
     std::function<int(int)> draw = m_draw;
     if (!draw) {
-        auto generator = std::make_shared<QRandomGenerator>(quint32(m_ctx.clock.nowMs()));
+        auto generator = std::make_shared<QRandomGenerator>(quint32(m_ctx.random()));
         draw = [generator](int bound) { return int(generator->bounded(bound)); };
     }
     const DbStatus status = m_items.load(m_content, current.lesson, m_randomOrder, draw);

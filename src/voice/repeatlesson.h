@@ -48,8 +48,8 @@ public:
     virtual void leave() = 0;
 
     Timer &loadTimer() { return m_loadTimer; }
-    // The random draw of the study order, [0, bound); seeded from the clock unless a test
-    // replaces it.
+    // The random draw of the study order, [0, bound); seeded from the context's random
+    // numbers unless a test replaces it.
     void setDraw(std::function<int(int)> draw) { m_draw = std::move(draw); }
 
     // Controls (ignored while loading, after leaving and while busy).
