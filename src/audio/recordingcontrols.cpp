@@ -23,7 +23,7 @@ void fill(QComboBox *list, const QStringList &names, int selected)
 
 } // namespace
 
-RecordingControls::RecordingControls(RecordingBlock &block, QWidget *parent, bool withGauge)
+RecordingControls::RecordingControls(RecordingBlock *block, QWidget *parent, bool withGauge)
     : QObject(parent)
 {
     DeviceLabel = new QLabel(QStringLiteral("录音设备:"), parent);
@@ -48,7 +48,7 @@ RecordingControls::RecordingControls(RecordingBlock &block, QWidget *parent, boo
     VolumeSlider->setInvertedAppearance(true);
     VolumeSlider->setToolTip(QStringLiteral("录音音量"));
 
-    RecordButton = new QPushButton(block.recordText(), parent);
+    RecordButton = new QPushButton(block ? block->recordText() : RecordingBlock::recordCaption(), parent);
     RecordButton->setObjectName(QStringLiteral("RecordButton"));
     ListenButton = new QPushButton(QStringLiteral("试 听"), parent);
     ListenButton->setObjectName(QStringLiteral("ListenButton"));
@@ -64,26 +64,33 @@ RecordingControls::RecordingControls(RecordingBlock &block, QWidget *parent, boo
         Gauge->setValue(0);
         Gauge->setTextVisible(false);
         Gauge->setFixedHeight(10);
-        connect(&block, &RecordingBlock::gaugeChanged, Gauge, &QProgressBar::setValue);
     }
+    if (!block) {
+        for (QWidget *w : std::initializer_list<QWidget *>{RecordDevice, RecordSource, VolumeSlider,
+                                                           RecordButton, ListenButton})
+            w->setEnabled(false);
+        return;
+    }
+    if (Gauge)
+        connect(block, &RecordingBlock::gaugeChanged, Gauge, &QProgressBar::setValue);
 
-    connect(&block, &RecordingBlock::devicesChanged, RecordDevice,
+    connect(block, &RecordingBlock::devicesChanged, RecordDevice,
             [this](const QStringList &names, int selected) { fill(RecordDevice, names, selected); });
-    connect(&block, &RecordingBlock::sourcesChanged, RecordSource,
+    connect(block, &RecordingBlock::sourcesChanged, RecordSource,
             [this](const QStringList &names, int selected) { fill(RecordSource, names, selected); });
-    connect(&block, &RecordingBlock::deviceSelected, RecordDevice, [this](int index) {
+    connect(block, &RecordingBlock::deviceSelected, RecordDevice, [this](int index) {
         const QSignalBlocker blocker(RecordDevice);
         RecordDevice->setCurrentIndex(index);
     });
-    connect(&block, &RecordingBlock::sliderChanged, VolumeSlider, [this](int position) {
+    connect(block, &RecordingBlock::sliderChanged, VolumeSlider, [this](int position) {
         const QSignalBlocker blocker(VolumeSlider);
         VolumeSlider->setValue(position);
     });
-    connect(&block, &RecordingBlock::recordTextChanged, RecordButton, &QPushButton::setText);
+    connect(block, &RecordingBlock::recordTextChanged, RecordButton, &QPushButton::setText);
 
-    connect(RecordDevice, &QComboBox::activated, &block, &RecordingBlock::DeviceChosen);
-    connect(RecordSource, &QComboBox::activated, &block, &RecordingBlock::SourceChosen);
-    connect(VolumeSlider, &QSlider::valueChanged, &block, &RecordingBlock::SliderMoved);
-    connect(RecordButton, &QPushButton::clicked, &block, &RecordingBlock::RecordClicked);
-    connect(ListenButton, &QPushButton::clicked, &block, &RecordingBlock::ListenClicked);
+    connect(RecordDevice, &QComboBox::activated, block, &RecordingBlock::DeviceChosen);
+    connect(RecordSource, &QComboBox::activated, block, &RecordingBlock::SourceChosen);
+    connect(VolumeSlider, &QSlider::valueChanged, block, &RecordingBlock::SliderMoved);
+    connect(RecordButton, &QPushButton::clicked, block, &RecordingBlock::RecordClicked);
+    connect(ListenButton, &QPushButton::clicked, block, &RecordingBlock::ListenClicked);
 }

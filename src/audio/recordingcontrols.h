@@ -18,8 +18,8 @@ class RecordingControls : public QObject
     Q_OBJECT
 
 public:
-    // `parent` owns the widgets.
-    RecordingControls(RecordingBlock &block, QWidget *parent, bool withGauge);
+    // `parent` owns the widgets. Without a block (no recorder) they show, closed.
+    RecordingControls(RecordingBlock *block, QWidget *parent, bool withGauge);
 
     QLabel *DeviceLabel = nullptr;
     QComboBox *RecordDevice = nullptr;

@@ -197,7 +197,7 @@ void SentenceInputMode::chooseVariant(int variant)
 
 void SentenceInputMode::enterAnswer()
 {
-    if (!isOpen() || set().isEmpty() || m_nextTimer.isActive())
+    if (!takesTypedAnswer(m_nextTimer))
         return;
     const QString answer = m_view.input.trimmed();
     if (answer.isEmpty())

@@ -110,6 +110,11 @@ void StudyMode::moveOnWith(Timer &timer) const
     });
 }
 
+bool StudyMode::takesTypedAnswer(const Timer &timer) const
+{
+    return isOpen() && !set().isEmpty() && !timer.isActive();
+}
+
 void StudyMode::typedAnswerShown(bool right, Timer &timer, QString &done, const QString &finishedText,
                                  const std::function<void()> &onOk) const
 {
@@ -128,6 +133,12 @@ bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
     done = doneText(set().total());
     m_screen.lessonFinished(finishedText, onOk);
     return true;
+}
+
+bool StudyMode::judgedRightEnds(QString &done, const QString &finishedText, int next) const
+{
+    judged(true, false);
+    return endsWithLast(done, finishedText, [this, next] { openMode(next); });
 }
 
 void StudyMode::showStoredSettings() const

@@ -111,10 +111,16 @@ protected:
     // With the last record of the set answered, the lesson ends with `finishedText` (OK runs
     // `onOk`, Cancel starts the mode again) and `done` shows every record done; true then.
     bool endsWithLast(QString &done, const QString &finishedText, const std::function<void()> &onOk) const;
+    // The learner judged their own answer right ("正 确"): on the last record the lesson ends
+    // with `finishedText`, whose OK opens mode `next`; true then.
+    bool judgedRightEnds(QString &done, const QString &finishedText, int next) const;
     // Typed answers (spelling, dictation, sentence input): once one is judged and shown, the
     // last record ends the lesson with `finishedText`; any other stays 1.5 s when right and
     // 3.5 s when wrong, then `timer` (connected by moveOnWith) moves the set on.
     void moveOnWith(Timer &timer) const;
+    // A typed answer counts while its page asks a record and the answer before it no longer
+    // waits for `timer`: an answer is never taken twice.
+    bool takesTypedAnswer(const Timer &timer) const;
     void typedAnswerShown(bool right, Timer &timer, QString &done, const QString &finishedText,
                           const std::function<void()> &onOk) const;
     void showStoredSettings() const;

@@ -4,9 +4,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 
-namespace {
-
-StudySpec spec()
+StudySpec WordMemorising::spec()
 {
     namespace K = Keys::WordSteno;
     return {ModuleKind::WordMemorising,
@@ -22,8 +20,6 @@ StudySpec spec()
             UnfinishedStore::Screen::WordMemorising,
             WorkingSetModel::wordColumns()};
 }
-
-} // namespace
 
 WordMemorising::WordMemorising(AppContext &context, QObject *parent)
     : StudyModule(context, spec(), parent)

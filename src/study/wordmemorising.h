@@ -48,6 +48,9 @@ public:
     explicit WordMemorising(AppContext &context, QObject *parent = nullptr);
     ~WordMemorising() override;
 
+    // Its book, settings section, working set and grid columns.
+    static StudySpec spec();
+
     const View &view() const { return m_view; }
     FollowReadingMode &follow() const { return mode<FollowReadingMode>(); }
     WordByWordMode &wordByWord() const { return mode<WordByWordMode>(); }

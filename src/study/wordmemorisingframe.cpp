@@ -244,35 +244,17 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
     column->addWidget(title);
 
     // The recording block's controls keep in step with it; without a recorder they stay off.
-    QLabel *deviceLabel = nullptr;
-    QLabel *sourceLabel = nullptr;
-    QLabel *volumeLabel = nullptr;
-    if (recording && recorder) {
-        auto *controls = new RecordingControls(*recording, block, false);
-        deviceLabel = controls->DeviceLabel;
-        sourceLabel = controls->SourceLabel;
-        volumeLabel = controls->VolumeLabel;
-        DeviceCombo = controls->RecordDevice;
-        SourceCombo = controls->RecordSource;
-        VolumeTrackBar = controls->VolumeSlider;
-        RecordButton = controls->RecordButton;
-        ListenButton = controls->ListenButton;
+    const bool records = recording && recorder;
+    auto *controls = new RecordingControls(records ? recording : nullptr, block, false);
+    DeviceCombo = controls->RecordDevice;
+    SourceCombo = controls->RecordSource;
+    VolumeTrackBar = controls->VolumeSlider;
+    RecordButton = controls->RecordButton;
+    ListenButton = controls->ListenButton;
+    if (records)
         connect(recording, &RecordingBlock::recordTextChanged, this, [this](const QString &text) {
             RecordButton->setIcon(icon(text == RecordingBlock::recordCaption() ? "record" : "stop"));
         });
-    } else {
-        deviceLabel = new QLabel(QStringLiteral("录音设备:"), block);
-        sourceLabel = new QLabel(QStringLiteral("音源选择:"), block);
-        volumeLabel = new QLabel(QStringLiteral("音 量"), block);
-        DeviceCombo = new QComboBox(block);
-        SourceCombo = new QComboBox(block);
-        VolumeTrackBar = new QSlider(Qt::Vertical, block);
-        RecordButton = new QPushButton(RecordingBlock::recordCaption(), block);
-        ListenButton = new QPushButton(QStringLiteral("试 听"), block);
-        for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar,
-                                                           RecordButton, ListenButton})
-            w->setEnabled(false);
-    }
     for (QWidget *w : std::initializer_list<QWidget *>{DeviceCombo, SourceCombo, VolumeTrackBar})
         w->setFocusPolicy(Qt::TabFocus);
     RecordButton->setIcon(icon("record"));
@@ -286,9 +268,9 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(6);
     form->setVerticalSpacing(6);
-    form->addWidget(deviceLabel, 0, 0);
+    form->addWidget(controls->DeviceLabel, 0, 0);
     form->addWidget(DeviceCombo, 0, 1);
-    form->addWidget(sourceLabel, 1, 0);
+    form->addWidget(controls->SourceLabel, 1, 0);
     form->addWidget(SourceCombo, 1, 1);
     form->setColumnStretch(1, 1);
     column->addLayout(form);
@@ -298,8 +280,8 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
     auto *volume = new QVBoxLayout;
     volume->setSpacing(2);
     volume->addWidget(VolumeTrackBar, 1, Qt::AlignHCenter);
-    volumeLabel->setFont(Fonts::chinese(13));
-    volume->addWidget(volumeLabel);
+    controls->VolumeLabel->setFont(Fonts::chinese(13));
+    volume->addWidget(controls->VolumeLabel);
     middle->addLayout(volume);
 
     SpectrumPanel = new QFrame(block);
@@ -307,7 +289,7 @@ QWidget *FollowPage::buildRecordingPanel(RecordingBlock *recording, SoundRecorde
     SpectrumPanel->setMinimumSize(150, 120);
     middle->addWidget(SpectrumPanel, 1);
     column->addLayout(middle, 1);
-    if (recording && recorder)
+    if (records)
         SpectrumView::CreateDisplay(recorder->spectrum(), SpectrumPanel);
 
     auto *buttons = new QHBoxLayout;

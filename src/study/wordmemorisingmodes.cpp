@@ -161,9 +161,14 @@ void WordTestMode::showTest(TestLabels &l)
         l.phonetic = record->yinBiao;
         l.meaning = meaningText(*record);
     }
+    showVariant(l);
+    questionShown();
+}
+
+void WordTestMode::showVariant(TestLabels &l)
+{
     l.showWord = l.variant == 1;
     l.showPhonetic = l.showMeaning = l.variant == 2;
-    questionShown();
 }
 
 void WordTestMode::showTotals(TestLabels &l)
@@ -176,8 +181,7 @@ void WordTestMode::chooseVariant(int variant)
 {
     TestLabels &l = labels();
     l.variant = std::clamp(variant, 1, 3);
-    l.showWord = l.variant == 1;
-    l.showPhonetic = l.showMeaning = l.variant == 2;
+    showVariant(l);
     ctx().settings.write(m_variantKey, l.variant);
     changed();
 }
@@ -277,11 +281,10 @@ void WordByWordMode::pressCorrect()
 {
     if (!isOpen() || set().isEmpty())
         return;
-    judged(true, false);
-    if (endsWithLast(m_view.done,
-                     QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
-                                    "点击“取消”则重新开始逐词记忆学习。"),
-                     [this] { openMode(4); }))
+    if (judgedRightEnds(m_view.done,
+                        QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
+                                       "点击“取消”则重新开始逐词记忆学习。"),
+                        4))
         return;
     moveOn(true);
     m_view.buttonPage = AskRemember;
@@ -363,8 +366,7 @@ void SpellingMode::leave()
 
 void SpellingMode::enterAnswer()
 {
-    // An answer waiting for its timer is not answered twice.
-    if (!isOpen() || set().isEmpty() || m_nextTimer.isActive())
+    if (!takesTypedAnswer(m_nextTimer))
         return;
     const QString answer = m_view.input.trimmed();
     if (answer.isEmpty())

@@ -79,6 +79,7 @@ public:
 protected:
     void showTest(TestLabels &labels);
     void showTotals(TestLabels &labels);
+    static void showVariant(TestLabels &labels);
     virtual TestLabels &labels() = 0;
 
     WordMemorising &m_memorising;

@@ -4,7 +4,6 @@
 #include "base/fonts.h"
 #include "studywidgets.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -184,28 +183,16 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
 {
     QVBoxLayout *column = pageColumn(this);
 
-    auto *top = new QHBoxLayout;
+    QRadioButton *variants[2] = {};
+    QHBoxLayout *top = testHeader(this, {QStringLiteral("选择词意"), QStringLiteral("选择单词")}, variants,
+                                  SpeakButton, DoneLabel, TotalLabel);
     top->setSpacing(10);
-    auto *group = new QButtonGroup(this);
-    MeaningButton = new QRadioButton(QStringLiteral("选择词意"), this);
-    WordButton = new QRadioButton(QStringLiteral("选择单词"), this);
-    for (QRadioButton *b : {MeaningButton, WordButton}) {
-        b->setFocusPolicy(Qt::TabFocus);
-        group->addButton(b);
-        top->addWidget(b);
-    }
-    top->addSpacing(8);
+    MeaningButton = variants[0];
+    WordButton = variants[1];
     ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), this);
     ShowPromptBox->setFocusPolicy(Qt::TabFocus);
-    top->addWidget(ShowPromptBox);
-    top->addStretch(1);
-    SpeakButton = button(QStringLiteral("发 音"), "speaker", this);
-    top->addWidget(SpeakButton);
-    top->addSpacing(12);
-    DoneLabel = counterLabel(this);
-    TotalLabel = counterLabel(this);
-    top->addWidget(DoneLabel);
-    top->addWidget(TotalLabel);
+    top->insertSpacing(2, 8);
+    top->insertWidget(3, ShowPromptBox);
     const auto tally = [&](const QString &caption, QLabel *&number, const char *name) {
         auto *c = label(this, Fonts::chinese(15, true), Qt::AlignRight | Qt::AlignVCenter);
         c->setText(caption);

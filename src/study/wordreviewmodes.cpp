@@ -128,11 +128,10 @@ void RecallMode::pressCorrect()
 {
     if (!isOpen() || set().isEmpty() || m_view.buttons != Judge)
         return;
-    judged(true, false);
-    if (endsWithLast(m_view.done,
-                     QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
-                                    "点击“取消”则重新开始回想记忆学习。"),
-                     [this] { openMode(2); }))
+    if (judgedRightEnds(m_view.done,
+                        QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
+                                       "点击“取消”则重新开始回想记忆学习。"),
+                        2))
         return;
     m_view.buttons = NoButtons;
     m_view.prompt = kRecallPrompt;
@@ -457,8 +456,7 @@ void DictationMode::applyVariant()
 
 void DictationMode::enterAnswer()
 {
-    // An answer waiting for its timer is not answered twice.
-    if (!isOpen() || set().isEmpty() || m_nextTimer.isActive())
+    if (!takesTypedAnswer(m_nextTimer))
         return;
     const WordRecord *record = set().current();
     // An empty answer is a wrong one here, unlike in spelling.

@@ -21,7 +21,7 @@ PronunciationFrame::PronunciationFrame(ModuleKind kind, ModuleContext &context, 
 
 void PronunciationFrame::buildComparison(QWidget *box)
 {
-    Recording = new RecordingControls(m_lesson.recording(), this, true);
+    Recording = new RecordingControls(&m_lesson.recording(), this, true);
     Comparison = new WaveComparison(m_lesson, Recording->Gauge, box);
     ReadButton = new QPushButton(QStringLiteral("朗 读"), box);
     ReadButton->setObjectName(QStringLiteral("ReadButton"));

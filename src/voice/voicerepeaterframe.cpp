@@ -85,7 +85,7 @@ QWidget *TVoiceRepeatFrame::buildBottomBar()
     moves->addLayout(moveButtons);
     row->addLayout(moves);
 
-    Recording = new RecordingControls(m_repeater.recording(), bar, false);
+    Recording = new RecordingControls(&m_repeater.recording(), bar, false);
     auto *lists = new QGridLayout;
     lists->setHorizontalSpacing(4);
     lists->setVerticalSpacing(4);

@@ -6,6 +6,7 @@
 #include "studyfakes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -47,6 +49,7 @@ private slots:
     void userChangesOfTheSettingsAreWrittenRenderingIsNot();
     void followReadingTakesTheMainWindowKeys();
     void followReadingKeepsItsLayoutForALongWord();
+    void followReadingWithoutARecorderShowsItsRecordingControlsClosed();
     void wordByWordButtonPagesFollowTheAnswers();
     void spellingAnswersThroughTheInputBox();
     void lessonHintPointsAtTheLessonLabelAndResizingHidesIt();
@@ -272,6 +275,21 @@ void TestWordFrame01::followReadingKeepsItsLayoutForALongWord()
     QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
              "the long word is drawn smaller, whole");
     QCOMPARE(label->toolTip(), label->text());
+}
+
+void TestWordFrame01::followReadingWithoutARecorderShowsItsRecordingControlsClosed()
+{
+    open();
+    TWordFrame01 &f = *m_frame;
+    QTest::mouseClick(f.ModeButtons[1], Qt::LeftButton);
+    m_program->clock.advance(200);
+    FollowPage &p = *f.Follow;
+    QCOMPARE(p.RecordButton->text(), QStringLiteral("录 音"));
+    for (QWidget *w : std::initializer_list<QWidget *>{p.DeviceCombo, p.SourceCombo, p.VolumeTrackBar,
+                                                       p.RecordButton, p.ListenButton}) {
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    }
 }
 
 void TestWordFrame01::followReadingTakesTheMainWindowKeys()
