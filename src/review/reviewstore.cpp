@@ -193,14 +193,16 @@ QList<ReviewLogEntry> ReviewStore::log(qint64 from, qint64 until, DbStatus *stat
     return entries;
 }
 
-int ReviewStore::newItemsOn(const QDate &day, DbStatus *status)
+int ReviewStore::newWordsOn(const QDate &day, DbStatus *status)
 {
     int count = 0;
     const DbStatus s = withTables([&] {
         Query q(m_databases, m_name,
                 QStringLiteral("Select count(*) as N from (Select Book, Item, min(ReviewTime) as First from "
-                               "ReviewLog group by Book, Item) where First>=:from and First<:until"));
-        q.bind(QStringLiteral("from"), WallTime::startOfDay(day))
+                               "ReviewLog where Mode<>:sentence group by Book, Item) "
+                               "where First>=:from and First<:until"));
+        q.bind(QStringLiteral("sentence"), int(ReviewMode::SentenceInput))
+            .bind(QStringLiteral("from"), WallTime::startOfDay(day))
             .bind(QStringLiteral("until"), WallTime::endOfDay(day));
         DbStatus r = q.open();
         if (r.ok() && q.next())

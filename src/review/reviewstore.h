@@ -74,8 +74,9 @@ public:
     int dueTodayCount(DbStatus *status = nullptr);
     QList<ReviewItem> allItems(DbStatus *status = nullptr);
     QList<ReviewLogEntry> log(qint64 from = 0, qint64 until = INT64_MAX, DbStatus *status = nullptr);
-    // New items first graded on `day` (for the daily limit of new items).
-    int newItemsOn(const QDate &day, DbStatus *status = nullptr);
+    // Words first graded on `day`, for the daily limit of new words: sentences, which today's
+    // review never asks, do not use it up.
+    int newWordsOn(const QDate &day, DbStatus *status = nullptr);
 
     // The log as item histories, for the fit.
     std::vector<Fsrs::ItemHistory> histories(DbStatus *status = nullptr);

@@ -62,7 +62,7 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
         studied.insert(item.key);
     if (!status.ok())
         return status;
-    int newLeft = std::max(0, m_newPerDay - m_store.newItemsOn(today, &status));
+    int newLeft = std::max(0, m_newPerDay - m_store.newWordsOn(today, &status));
     if (!status.ok())
         return status;
 

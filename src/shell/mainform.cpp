@@ -491,12 +491,7 @@ void TMainForm::FirstPage_SpeedButtonClick()
 {
     refreshTodayReview();
     m_balloons->hideBalloon();
-    const bool focusInModule = m_currentFrame && takeFocusFrom(m_currentFrame);
-    if (m_currentFrame)
-        MyFreeAndNil(m_currentFrame);
-    MainPan->show();
-    if (focusInModule)
-        MainPan->setFocus(Qt::OtherFocusReason);
+    showHomeInsteadOfModule();
     if (TBarFrame *frame = sFrameLookBar1->openFrame(); frame && frame->group() <= 4)
         frame->releaseAll();
 }
@@ -528,10 +523,8 @@ void TMainForm::groupOpened(int group, TBarFrame *frame)
 {
     if (group == 4) {
         m_balloons->hideBalloon();
-        if (m_currentFrame) {
-            MyFreeAndNil(m_currentFrame);
-            MainPan->show();
-        }
+        if (m_currentFrame)
+            showHomeInsteadOfModule();
     }
     updateButtonAvailability(frame);
     // The hosted module's button shows pressed in a freshly opened group.
@@ -612,6 +605,18 @@ void TMainForm::placeCurrentFrame()
 {
     if (m_currentFrame)
         m_currentFrame->setGeometry(modulePlacement(m_currentFrame->kind(), WorkAreaPan->size()));
+}
+
+void TMainForm::showHomeInsteadOfModule()
+{
+    // The focus of a freed module would pass to the first home button, which then draws the
+    // dashed frame that only Tab should bring: the home page takes it instead.
+    const bool focusInModule = m_currentFrame && takeFocusFrom(m_currentFrame);
+    if (m_currentFrame)
+        MyFreeAndNil(m_currentFrame);
+    MainPan->show();
+    if (focusInModule)
+        MainPan->setFocus(Qt::OtherFocusReason);
 }
 
 bool TMainForm::takeFocusFrom(QWidget *leaving)

@@ -88,6 +88,8 @@ public:
     // that what shows next takes it. Otherwise Qt would pass it on as if by Tab, to a
     // navigation header drawn with the Tab outline.
     bool takeFocusFrom(QWidget *leaving);
+    // Frees the hosted module, if any, and shows the home page.
+    void showHomeInsteadOfModule();
 
     // Backup and restore of the learner's library ("备份" / "恢复").
     void Backups_SpeedButtonClick();

@@ -140,17 +140,20 @@ TEST_F(ReviewStoreTest, OldLibraryWithoutTheTablesStartsAnEmptyLog)
     EXPECT_TRUE(databases.tableExists(QStringLiteral("Old"), QStringLiteral("TB_Word")));
 }
 
-TEST_F(ReviewStoreTest, NewItemsAndStudyTimeAreCountedPerLocalDay)
+TEST_F(ReviewStoreTest, NewWordsAndStudyTimeAreCountedPerLocalDay)
 {
     ReviewStore store(databases, wall, kUser);
     store.record(word(1), Fsrs::Grade::Good, ReviewMode::WordByWord, 0);
     store.record(word(2), Fsrs::Grade::Good, ReviewMode::WordByWord, 0);
+    // A sentence is not a new word: practising sentences leaves today's new words as they were.
+    store.record(ReviewItemKey::of(QStringLiteral("j_Sentence.dat"), QStringLiteral("Ciao!")),
+                 Fsrs::Grade::Good, ReviewMode::SentenceInput, 0);
     wall.set(morning(1));
     store.record(word(1), Fsrs::Grade::Good, ReviewMode::WordByWord, 0); // not new any more
     store.record(word(3), Fsrs::Grade::Good, ReviewMode::WordByWord, 0);
-    EXPECT_EQ(store.newItemsOn(QDate(2026, 3, 2)), 2);
-    EXPECT_EQ(store.newItemsOn(QDate(2026, 3, 3)), 1);
-    EXPECT_EQ(store.newItemsOn(QDate(2026, 3, 4)), 0);
+    EXPECT_EQ(store.newWordsOn(QDate(2026, 3, 2)), 2);
+    EXPECT_EQ(store.newWordsOn(QDate(2026, 3, 3)), 1);
+    EXPECT_EQ(store.newWordsOn(QDate(2026, 3, 4)), 0);
 
     ASSERT_TRUE(store.addStudySeconds(QDate(2026, 3, 2), 600).ok());
     ASSERT_TRUE(store.addStudySeconds(QDate(2026, 3, 2), 45).ok());

@@ -355,13 +355,21 @@ void TestMainForm::groupFourFreesTheHostedModule()
     QStringList log;
     TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
     form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.openModule(ModuleKind::WordReview);
     form.navigationBar()->setOpenGroup(3);
     QVERIFY(form.currentFrame()); // other groups leave the module alone
+    form.currentFrame()->setFocusPolicy(Qt::StrongFocus);
+    form.currentFrame()->setFocus(Qt::OtherFocusReason);
     form.navigationBar()->setOpenGroup(4);
     QVERIFY(!form.currentFrame());
     QCOMPARE(log.last(), QStringLiteral("release WordFrame02"));
     QVERIFY(!form.homePage()->isHidden());
+    // The module's focus does not pass to the first home button, which would draw the frame
+    // only Tab should bring.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(!qobject_cast<QAbstractButton *>(focus), qPrintable(focus ? focus->objectName() : QString()));
 }
 
 void TestMainForm::unbuiltModulesAreDisabled()
