@@ -47,8 +47,12 @@ ReviewStatistics ReviewStatistics::compute(ReviewStore &store, int historyDays, 
 
     out.forecast = QList<int>(30, 0);
     int known = 0;
+    // The states and the forecast are of words, what today's review asks.
+    const QSet<ReviewItemKey> sentences = s.ok() ? store.sentenceItems(&s) : QSet<ReviewItemKey>();
     if (s.ok()) {
         for (const ReviewItem &item : store.allItems(&s)) {
+            if (sentences.contains(item.key))
+                continue;
             ++known;
             if (item.card.state == Fsrs::State::Review)
                 ++out.reviewItems;

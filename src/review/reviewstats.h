@@ -25,10 +25,11 @@ struct ReviewStatistics
         double retention() const { return asked ? double(recalled) / asked : -1.0; }
     };
 
-    QList<Day> days;       // the last `historyDays` days, oldest first, today last
-    QList<Week> weeks;     // the weeks those days touch, oldest first
-    QList<int> forecast;   // items due on each of the next 30 days; today includes the overdue
-    int newItems = 0;      // course items never graded
+    QList<Day> days;   // the last `historyDays` days, oldest first, today last
+    QList<Week> weeks; // the weeks those days touch, oldest first
+    // Words, what today's review asks; sentences count only among the reviews above.
+    QList<int> forecast;   // words due on each of the next 30 days; today includes the overdue
+    int newItems = 0;      // course words never graded
     int learningItems = 0; // learning or relearning
     int reviewItems = 0;
 

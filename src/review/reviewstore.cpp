@@ -193,6 +193,25 @@ QList<ReviewLogEntry> ReviewStore::log(qint64 from, qint64 until, DbStatus *stat
     return entries;
 }
 
+QSet<ReviewItemKey> ReviewStore::sentenceItems(DbStatus *status)
+{
+    QSet<ReviewItemKey> items;
+    const DbStatus s = withTables([&] {
+        items.clear();
+        Query q(m_databases, m_name,
+                QStringLiteral("Select Book, Item from ReviewLog group by Book, Item "
+                               "having max(Mode<>:sentence)=0"));
+        q.bind(QStringLiteral("sentence"), int(ReviewMode::SentenceInput));
+        DbStatus r = q.open();
+        while (r.ok() && q.next())
+            items.insert({q.text(QStringLiteral("Book")), q.text(QStringLiteral("Item"))});
+        return r.ok() ? q.status() : r;
+    });
+    if (status)
+        *status = s;
+    return items;
+}
+
 int ReviewStore::newWordsOn(const QDate &day, DbStatus *status)
 {
     int count = 0;

@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class WallTime;
@@ -74,6 +75,8 @@ public:
     int dueTodayCount(DbStatus *status = nullptr);
     QList<ReviewItem> allItems(DbStatus *status = nullptr);
     QList<ReviewLogEntry> log(qint64 from = 0, qint64 until = INT64_MAX, DbStatus *status = nullptr);
+    // Items only ever answered as sentences: today's review never asks them.
+    QSet<ReviewItemKey> sentenceItems(DbStatus *status = nullptr);
     // Words first graded on `day`, for the daily limit of new words: sentences, which today's
     // review never asks, do not use it up.
     int newWordsOn(const QDate &day, DbStatus *status = nullptr);

@@ -273,7 +273,8 @@ QChartView *StudyStatisticsForm::addChart(QChart *chart)
     styleChart(chart);
     auto *view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 240);
+    // Small enough that three rows of charts and the buttons fit a 768-pixel-high screen.
+    view->setMinimumSize(360, 180);
     m_views.append(view);
     return view;
 }

@@ -49,6 +49,12 @@ TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
         wall.set(at(monday.addDays(a.day), a.hour));
         ASSERT_TRUE(store.record(key(a.item), a.grade, ReviewMode::Recall, 0).ok());
     }
+    // A sentence typed: one more review that day, but not a word to schedule.
+    wall.set(at(monday.addDays(8), 9));
+    ASSERT_TRUE(store
+                    .record(ReviewItemKey::of(QStringLiteral("S.dat"), QStringLiteral("Ciao!")), G::Good,
+                            ReviewMode::SentenceInput, 0)
+                    .ok());
     ASSERT_TRUE(store.addStudySeconds(monday.addDays(2), 420).ok());
     wall.set(at(monday.addDays(13), 20));
 
@@ -58,7 +64,7 @@ TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
     EXPECT_EQ(stats.days.back().day, monday.addDays(13));
     EXPECT_EQ(stats.days[0].reviews, (std::array<int, 4>{1, 0, 2, 0}));
     EXPECT_EQ(stats.days[2].reviews, (std::array<int, 4>{1, 0, 1, 0}));
-    EXPECT_EQ(stats.days[8].reviews, (std::array<int, 4>{0, 1, 1, 1}));
+    EXPECT_EQ(stats.days[8].reviews, (std::array<int, 4>{0, 1, 2, 1}));
     EXPECT_EQ(stats.days[2].studySeconds, 420);
     EXPECT_EQ(stats.days[3].studySeconds, 0);
 
@@ -77,6 +83,8 @@ TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
     // Every item is due within a month of its last review here, overdue ones today.
     EXPECT_EQ(forecast, 3);
     for (const ReviewItem &item : store.allItems()) {
+        if (item.key.book == QStringLiteral("S.dat"))
+            continue;
         const qint64 ahead = std::max<qint64>(0, wall.today().daysTo(WallTime::dayOf(item.card.due)));
         EXPECT_GE(stats.forecast[int(ahead)], 1);
     }

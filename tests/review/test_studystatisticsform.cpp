@@ -100,6 +100,13 @@ void TestStudyStatisticsForm::drawsSixtyDaysAndExportsThePicture()
     QCOMPARE(form.findChildren<QChartView *>().size(), 5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The charts give way on a laptop's 1366 × 768 screen, less a panel and the title bar:
+    // the window and its buttons stay on it.
+    const QSize laptop(1366, 768 - 80);
+    QVERIFY2(form.minimumSizeHint().boundedTo(laptop) == form.minimumSizeHint(),
+             qPrintable(QStringLiteral("%1 × %2")
+                            .arg(form.minimumSizeHint().width())
+                            .arg(form.minimumSizeHint().height())));
 
     // On a real display, a picture of the screen as the learner sees it.
     const QString shot = qEnvironmentVariable("ZV_STATISTICS_SCREENSHOT");
