@@ -458,6 +458,13 @@ void TMainForm::openTodayReview()
     selection.store(m_ctx.settings, Keys::WordReview::Lesson);
     m_balloons->hideBalloon();
     openModule(ModuleKind::WordReview);
+    // The navigation shows where the learner is, as after a home button: the word group open
+    // and "单词复习" pressed. A home button pressed earlier must not press its own now.
+    m_buttonClickFrameBZ = 0;
+    if (sFrameLookBar1->openGroup() != 1)
+        sFrameLookBar1->setOpenGroup(1);
+    else
+        pressHostedButton(sFrameLookBar1->openFrame());
 }
 
 void TMainForm::showStatistics()
@@ -528,11 +535,16 @@ void TMainForm::groupOpened(int group, TBarFrame *frame)
     }
     updateButtonAvailability(frame);
     // The hosted module's button shows pressed in a freshly opened group.
-    if (m_currentFrame)
+    pressHostedButton(frame);
+    m_buttonClickTimer->start();
+}
+
+void TMainForm::pressHostedButton(TBarFrame *frame)
+{
+    if (m_currentFrame && frame)
         for (NavButton *b : frame->buttons())
             if (b->spec().action == NavAction::OpenModule && b->spec().module == m_currentFrame->kind())
                 frame->setPressed(b);
-    m_buttonClickTimer->start();
 }
 
 const ModuleEntry *TMainForm::entry(ModuleKind kind) const

@@ -132,6 +132,8 @@ private:
     void homeButtonClicked(int buttonClickFrame);
     void ButtonClickTimerTimer();
     void groupOpened(int group, TBarFrame *frame);
+    // The hosted module's button in `frame`, if it has one, shows pressed.
+    void pressHostedButton(TBarFrame *frame);
     void navButtonClicked(int group, int index);
     void showHomeBalloon();
     void placeCurrentFrame();

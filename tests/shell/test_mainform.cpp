@@ -691,6 +691,11 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
                 .record(ReviewItemKey::of(QStringLiteral("c_A.dat"), QStringLiteral("uno")),
                         Fsrs::Grade::Again, ReviewMode::Recall, 3000)
                 .ok());
+    // "单词初记" from the home page, then every group closed: the home button's choice stays.
+    form.Main_SpeedButton_02->click();
+    program.clock.advance(100);
+    QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordMemorising);
+    form.navigationBar()->setOpenGroup(-1);
     form.FirstPage_SpeedButton->click();
     QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个"));
     form.TodayReview_Button->click();
@@ -699,6 +704,12 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
     QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordReview);
     QCOMPARE(program.settings.readString(QStringLiteral("WordReview"), Keys::WordReview::Lesson.lesson(), {}),
              CourseCatalogue::todayReviewName());
+    // The navigation shows where the learner is: the word group open, "单词复习" pressed, and
+    // nothing else opened after it.
+    QCOMPARE(form.navigationBar()->openGroup(), 1);
+    QVERIFY(form.navigationBar()->openFrame()->button(1)->isChecked());
+    program.clock.advance(100);
+    QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordReview);
 
     // New words, when the day brings some, are counted beside the due ones: "due" was never
     // studied.
