@@ -44,7 +44,6 @@ StudySettingsPanel::StudySettingsPanel(QWidget *parent)
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->setToolTip(QStringLiteral("点击选择学习课程"));
     SelLessonLabel->setFont(Fonts::chinese(15, true));
-    SelLessonLabel->setMinimumWidth(170);
     SelLessonLabel->installEventFilter(this);
     FocusOrder::makePressable(SelLessonLabel, [this] { emit lessonLabelClicked(); });
 
@@ -82,7 +81,10 @@ StudySettingsPanel::StudySettingsPanel(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(caption(QStringLiteral("学习课程:"), this));
-    top->addWidget(SelLessonLabel, 1);
+    // As wide as the lesson's name: the hint beside it then points at the name, and the space
+    // after it is not a link.
+    top->addWidget(SelLessonLabel);
+    top->addStretch(1);
     top->addSpacing(12);
     top->addWidget(caption(QStringLiteral("当前位置:"), this));
     top->addWidget(PositionLabel);

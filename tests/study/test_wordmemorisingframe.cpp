@@ -414,6 +414,11 @@ void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
     m_program->clock.advance(1800);
     QCOMPARE(m_balloons->lines(),
              QStringList{QStringLiteral("SelLessonLabel|提示：|点击这里，选择学习课程！")});
+    // The label is the lesson's name, not the empty space after it: a hint beside it points
+    // at the name (a short one here, "L1").
+    const QLabel *label = m_frame->SettingsPanel->SelLessonLabel;
+    QVERIFY2(label->width() <= QFontMetrics(label->font()).horizontalAdvance(label->text()) + 8,
+             qPrintable(QString::number(label->width())));
     const int hidden = m_balloons->hidden;
     m_frame->resize(900, 640);
     QVERIFY(m_balloons->hidden > hidden);
