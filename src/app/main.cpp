@@ -40,6 +40,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // What the learner's recording sounds like as it plays back shows in the live spectrum.
@@ -59,9 +62,7 @@ private:
     SpectrumFeed &m_feed;
 };
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product::title());
@@ -218,4 +219,16 @@ int main(int argc, char *argv[])
             &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int code = run(argc, argv);
+    // Everything of ours is saved and closed by now. Qt Multimedia closes its PulseAudio
+    // connection in an exit handler that races the connection's own thread: a device event
+    // arriving then aborts the process inside libpulse. Ending here skips those handlers.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
