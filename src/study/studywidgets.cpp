@@ -127,7 +127,7 @@ QFrame *wordCard(QWidget *parent, QLabel *&word, QLabel *&phonetic, QLabel *&mea
 }
 
 QHBoxLayout *testHeader(QWidget *page, const QStringList &variants, QRadioButton **variantButtons,
-                        QPushButton *&speak, QLabel *&done, QLabel *&total)
+                        QPushButton *&speak, QLabel *&done, QLabel *&total, QWidget *afterVariants)
 {
     auto *top = new QHBoxLayout;
     auto *group = new QButtonGroup(page);
@@ -136,6 +136,10 @@ QHBoxLayout *testHeader(QWidget *page, const QStringList &variants, QRadioButton
         variantButtons[i]->setFocusPolicy(Qt::TabFocus);
         group->addButton(variantButtons[i]);
         top->addWidget(variantButtons[i]);
+    }
+    if (afterVariants) {
+        top->addSpacing(8);
+        top->addWidget(afterVariants);
     }
     top->addStretch(1);
     speak = button(QStringLiteral("发 音"), "speaker", page);

@@ -46,9 +46,10 @@ QVBoxLayout *pageColumn(QWidget *page);
 // The card of a word test: the word, its phonetic and its meaning, one above the other.
 QFrame *wordCard(QWidget *parent, QLabel *&word, QLabel *&phonetic, QLabel *&meaning);
 
-// The top row of a test page: its display variants, "发 音", "完成:" and "总共:".
+// The top row of a test page: its display variants (then `afterVariants`, when given), "发 音",
+// "完成:" and "总共:".
 QHBoxLayout *testHeader(QWidget *page, const QStringList &variants, QRadioButton **variantButtons,
-                        QPushButton *&speak, QLabel *&done, QLabel *&total);
+                        QPushButton *&speak, QLabel *&done, QLabel *&total, QWidget *afterVariants = nullptr);
 
 // The row where the learner types an answer, with the tick or cross beside it.
 QHBoxLayout *answerRow(QWidget *page, const QString &caption, QLineEdit *&edit, QLabel *&result,

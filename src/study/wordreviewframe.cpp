@@ -183,16 +183,16 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
 {
     QVBoxLayout *column = pageColumn(this);
 
+    ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), this);
+    ShowPromptBox->setFocusPolicy(Qt::TabFocus);
     QRadioButton *variants[2] = {};
     QHBoxLayout *top = testHeader(this, {QStringLiteral("选择词意"), QStringLiteral("选择单词")}, variants,
-                                  SpeakButton, DoneLabel, TotalLabel);
+                                  SpeakButton, DoneLabel, TotalLabel, ShowPromptBox);
     top->setSpacing(10);
     MeaningButton = variants[0];
     WordButton = variants[1];
-    ShowPromptBox = new QCheckBox(QStringLiteral("提示内容"), this);
-    ShowPromptBox->setFocusPolicy(Qt::TabFocus);
-    top->insertSpacing(2, 8);
-    top->insertWidget(3, ShowPromptBox);
+    // Made first to go into the row; Tab still reaches it after the two kinds.
+    setTabOrder(WordButton, ShowPromptBox);
     const auto tally = [&](const QString &caption, QLabel *&number, const char *name) {
         auto *c = label(this, Fonts::chinese(15, true), Qt::AlignRight | Qt::AlignVCenter);
         c->setText(caption);
