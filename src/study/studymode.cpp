@@ -1,7 +1,14 @@
 #include "studymode.h"
 
+#include "audio/effects.h"
 #include "base/appcontext.h"
+#include "base/messenger.h"
+#include "coursedata/catalogue.h"
+#include "settings/inifile.h"
+#include "studyanswers.h"
 #include "studymodule.h"
+
+#include <QFileInfo>
 
 StudyMode::StudyMode(StudyModule &screen, QString caption, const IntKey *learned)
     : m_screen(screen)
@@ -74,12 +81,39 @@ QString StudyMode::totalText(qsizetype n)
 
 void StudyMode::questionShown() const
 {
-    m_screen.questionShown();
+    m_screen.m_questionShownMs = ctx().clock.nowMs();
 }
 
 void StudyMode::judged(bool right, bool withSound) const
 {
-    m_screen.answerJudged(m_number, right, withSound, answerOnScreen());
+    StudyModule &s = m_screen;
+    s.m_lastAnswerRight = right;
+    if (withSound && ctx().soundPlay && ctx().settings.read(s.m_spec.keys.answerSound))
+        EffectSound::play(*ctx().soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    if (!ctx().reviews)
+        return;
+    const WordRecord *record = set().current();
+    QString book = QFileInfo(s.m_databases.file(s.m_spec.sourceName)).fileName();
+    // "今日复习" gathers words of every book: each row names its own.
+    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName()) && record)
+        book = record->book;
+    const JudgedAnswer answer{s.m_spec.module,
+                              m_number,
+                              record ? record->danCi.value_or(QString()) : QString(),
+                              book,
+                              record ? meaningText(*record) : QString(),
+                              right,
+                              answerOnScreen(),
+                              ctx().clock.nowMs() - s.m_questionShownMs};
+    const DbStatus status = recordJudgedAnswer(*ctx().reviews, answer);
+    // Once a run: the lesson goes on, but the learner should know the reviews are not kept.
+    if (!status.ok() && !std::exchange(ctx().state.reviewLogWarned, true))
+        ctx().messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("学习记录没有保存（%1）。\n可以继续学习，但复习计划不会记下这次的答题；"
+                           "请腾出磁盘空间。")
+                .arg(status.reason().isEmpty() ? status.text() : status.reason()),
+            Messenger::Icon::Warning);
 }
 
 bool StudyMode::lastAnswerRight() const
@@ -89,16 +123,26 @@ bool StudyMode::lastAnswerRight() const
 
 void StudyMode::moveOn(bool right) const
 {
-    m_screen.moveOn(right);
+    if (right) {
+        set().removeCurrent();
+    } else {
+        m_screen.m_requeueing = true;
+        set().requeueCurrent();
+        m_screen.m_requeueing = false;
+    }
+    m_screen.m_model.refresh();
+    m_screen.afterScroll();
 }
 
 void StudyMode::keepWords(bool nothingLeft, std::optional<int> residual, std::optional<int> row,
                           const std::optional<QList<int>> &queue) const
 {
+    UnfinishedStore &store = *m_screen.m_store;
     if (nothingLeft)
-        m_screen.m_store->leaveEmpty(m_number % int(m_screen.m_modes.size()) + 1);
-    else
-        m_screen.keepUnfinished(m_number, residual, row, queue);
+        store.leaveEmpty(m_number % int(m_screen.m_modes.size()) + 1);
+    else if (!store.leaveUnfinished(m_number, residual, row, set().table(), queue))
+        ctx().messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
+                               Messenger::Icon::Warning);
 }
 
 void StudyMode::moveOnWith(Timer &timer) const
@@ -131,7 +175,13 @@ bool StudyMode::endsWithLast(QString &done, const QString &finishedText,
     if (set().rowCount() >= 2)
         return false;
     done = doneText(set().total());
-    m_screen.lessonFinished(finishedText, onOk);
+    changed();
+    // OK runs `onOk`; Cancel starts the mode again.
+    if (ctx().messenger.confirm(Product::hintTitle(), m_screen.m_lesson.lesson + u'\n' + finishedText,
+                                Messenger::Icon::Information))
+        onOk();
+    else
+        reload();
     return true;
 }
 
@@ -173,12 +223,26 @@ QString StudyMode::positionText() const
 
 void StudyMode::browseLoaded() const
 {
-    m_screen.browseLoaded();
+    StudyView &v = panel();
+    v.pauseVisible = false;
+    v.stopEnabled = false;
+    v.previousEnabled = false;
+    v.nextEnabled = true;
+    m_screen.m_lastGridRow = set().currentRow();
+    m_screen.focusBrowse();
 }
 
 void StudyMode::browseScrolled(int ms) const
 {
-    m_screen.browseScrolled(ms);
+    StudyView &v = panel();
+    v.position = positionText();
+    v.gridRow = set().currentRow();
+    if (playback().autoPlaying()) {
+        v.previousEnabled = v.nextEnabled = false;
+    } else {
+        navigation(v.previousEnabled, v.nextEnabled);
+        playback().speakAfter(ms);
+    }
 }
 
 void StudyMode::navigation(bool &previous, bool &next) const

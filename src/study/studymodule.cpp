@@ -1,14 +1,10 @@
 #include "studymodule.h"
 
-#include "audio/effects.h"
 #include "audio/playback.h"
 #include "base/appcontext.h"
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
 #include "settings/inifile.h"
-#include "studyanswers.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -51,11 +47,6 @@ StudyModule::StudyModule(AppContext &context, const StudySpec &spec, QObject *pa
 }
 
 StudyModule::~StudyModule() = default;
-
-qint64 StudyModule::clockNowMs() const
-{
-    return m_ctx.clock.nowMs();
-}
 
 quint64 StudyModule::randomSeed() const
 {
@@ -344,30 +335,6 @@ void StudyModule::speakNow()
 // ---------------------------------------------------------------------------------------
 // Browse
 
-void StudyModule::browseLoaded()
-{
-    StudyView &v = panel();
-    v.pauseVisible = false;
-    v.stopEnabled = false;
-    v.previousEnabled = false;
-    v.nextEnabled = true;
-    m_lastGridRow = m_set.currentRow();
-    focusBrowse();
-}
-
-void StudyModule::browseScrolled(int speakDelayMs)
-{
-    StudyView &v = panel();
-    v.position = positionText();
-    v.gridRow = m_set.currentRow();
-    if (m_playback.autoPlaying()) {
-        v.previousEnabled = v.nextEnabled = false;
-    } else {
-        browseNavigation(v.previousEnabled, v.nextEnabled);
-        m_playback.speakAfter(speakDelayMs);
-    }
-}
-
 void StudyModule::pressPlay()
 {
     if (!browsing() || m_set.isEmpty() || m_playback.autoPlaying())
@@ -429,69 +396,4 @@ void StudyModule::gridClicked(int row)
     } else {
         m_lastGridRow = row;
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// Test modes
-
-void StudyModule::answerJudged(int mode, bool right, bool withSound, bool helped)
-{
-    m_lastAnswerRight = right;
-    if (withSound && m_ctx.soundPlay && m_ctx.settings.read(m_spec.keys.answerSound))
-        EffectSound::play(*m_ctx.soundPlay, 2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    if (!m_ctx.reviews)
-        return;
-    const WordRecord *record = m_set.current();
-    QString book = QFileInfo(m_databases.file(m_spec.sourceName)).fileName();
-    // "今日复习" gathers words of every book: each row names its own.
-    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName()) && record)
-        book = record->book;
-    const JudgedAnswer answer{m_spec.module,
-                              mode,
-                              record ? record->danCi.value_or(QString()) : QString(),
-                              book,
-                              record ? meaningText(*record) : QString(),
-                              right,
-                              helped,
-                              clockNowMs() - m_questionShownMs};
-    const DbStatus status = recordJudgedAnswer(*m_ctx.reviews, answer);
-    // Once a run: the lesson goes on, but the learner should know the reviews are not kept.
-    if (!status.ok() && !std::exchange(m_ctx.state.reviewLogWarned, true))
-        m_ctx.messenger.inform(
-            Product::hintTitle(),
-            QStringLiteral("学习记录没有保存（%1）。\n可以继续学习，但复习计划不会记下这次的答题；"
-                           "请腾出磁盘空间。")
-                .arg(status.reason().isEmpty() ? status.text() : status.reason()),
-            Messenger::Icon::Warning);
-}
-
-void StudyModule::moveOn(bool right)
-{
-    if (right) {
-        m_set.removeCurrent();
-    } else {
-        m_requeueing = true;
-        m_set.requeueCurrent();
-        m_requeueing = false;
-    }
-    m_model.refresh();
-    afterScroll();
-}
-
-void StudyModule::keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
-                                 const std::optional<QList<int>> &queue)
-{
-    if (!m_store->leaveUnfinished(mode, residual, row, m_set.table(), queue))
-        m_ctx.messenger.inform(Product::hintTitle(), UnfinishedStore::notSavedText(),
-                               Messenger::Icon::Warning);
-}
-
-void StudyModule::lessonFinished(const QString &text, const std::function<void()> &onOk)
-{
-    emit changed();
-    const QString message = m_lesson.lesson + u'\n' + text;
-    if (m_ctx.messenger.confirm(Product::hintTitle(), message, Messenger::Icon::Information))
-        onOk();
-    else
-        m_loadTimer.start();
 }

@@ -210,23 +210,8 @@ protected:
     void browseNavigation(bool &previous, bool &next) const;
     bool browsing() const { return showingAutoPlayPage(); }
     void pressStep(bool forward);
-    void browseLoaded();
-    void browseScrolled(int speakDelayMs);
     virtual void focusBrowse() = 0;
     void speakNow();
-
-    // A record was put in front of the learner: answer times count from here.
-    void questionShown() { m_questionShownMs = clockNowMs(); }
-    // A test mode judged an answer; plays the effect sound when `withSound`.
-    void answerJudged(int mode, bool right, bool withSound, bool helped);
-    // Moves on after a judged answer: a right one leaves the set, a wrong one goes to its end.
-    void moveOn(bool right);
-    // Leaving a test mode with words left: they are kept for the next visit (with word
-    // review's `queue`); a failed save is reported.
-    void keepUnfinished(int mode, std::optional<int> residual, std::optional<int> row,
-                        const std::optional<QList<int>> &queue = std::nullopt);
-    // The last record of a test mode is answered: OK runs `onOk`, Cancel starts the mode again.
-    void lessonFinished(const QString &text, const std::function<void()> &onOk);
 
     // StudyScreen
     bool showingAutoPlayPage() const override { return currentMode().autoPlays(); }
@@ -257,8 +242,7 @@ protected:
 private:
     friend class StudyMode;
 
-    qint64 clockNowMs() const;
-
     std::vector<std::unique_ptr<StudyMode>> m_modes;
+    // When the record now asked was put in front of the learner: answer times count from here.
     qint64 m_questionShownMs = 0;
 };
