@@ -1,5 +1,7 @@
 #include "decoder.h"
 
+#include "mixer.h"
+
 #include <QFile>
 
 #include <mpg123.h>
@@ -364,7 +366,7 @@ std::int64_t AudioDecoder::read(std::int64_t frames, std::vector<std::int16_t> &
     return m_backend && frames > 0 ? m_backend->read(frames, out) : 0;
 }
 
-DecodedSound AudioDecoder::decode(const QByteArray &bytes)
+DecodedSound AudioDecoder::decode(const QByteArray &bytes, int maxSeconds)
 {
     DecodedSound result;
     AudioDecoder decoder;
@@ -382,7 +384,19 @@ DecodedSound AudioDecoder::decode(const QByteArray &bytes)
     if (frames > 0 && frames <= kMaxReservedSamples)
         result.pcm.samples.reserve(
             std::size_t(std::min<std::int64_t>(frames * decoder.channels(), kMaxReservedSamples)));
-    while (decoder.read(16384, result.pcm.samples) > 0) {
+    // An hour of the mixer's samples, whatever rate the source claims.
+    constexpr std::int64_t kMaxSamples =
+        std::int64_t(kMaxWholeSeconds) * Mixer::kSampleRate * Mixer::kChannels;
+    const std::int64_t maxFrames = std::min<std::int64_t>(std::int64_t(maxSeconds) * decoder.sampleRate(),
+                                                          kMaxSamples / std::max(1, decoder.channels()));
+    std::int64_t decoded = 0;
+    for (std::int64_t got = 0; (got = decoder.read(16384, result.pcm.samples)) > 0;) {
+        decoded += got;
+        if (decoded > maxFrames) {
+            result.pcm = PcmBuffer();
+            result.error = QStringLiteral("longer than %1 s").arg(maxSeconds);
+            return result;
+        }
     }
     if (result.pcm.isEmpty())
         result.error = QStringLiteral("no sound decoded");

@@ -50,8 +50,12 @@ public:
     std::int64_t read(std::int64_t frames, std::vector<std::int16_t> &out);
 
     // Whole sounds. decodeFile reads the file into memory first and closes it at once, so
-    // the file can be deleted or rewritten while the sound plays.
-    static DecodedSound decode(const QByteArray &bytes);
+    // the file can be deleted or rewritten while the sound plays. A whole sound is at most
+    // `maxSeconds` long and holds at most an hour of the mixer's samples: a few kilobytes of
+    // FLAC can claim days of sound, and anything longer than this is refused, not decoded
+    // until memory runs out.
+    static constexpr int kMaxWholeSeconds = 3600;
+    static DecodedSound decode(const QByteArray &bytes, int maxSeconds = kMaxWholeSeconds);
     static DecodedSound decodeFile(const QString &path);
 
     struct Source;

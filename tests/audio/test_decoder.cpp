@@ -160,4 +160,24 @@ TEST(DecoderDamaged, AFlacLengthIsNeverTakenForRoomToMake)
     }
 }
 
+// A few megabytes of FLAC can hold hours of sound, and a crafted one days. A whole sound is
+// refused past its limit instead of growing until memory runs out.
+TEST(DecoderDamaged, ASoundLongerThanTheLimitIsRefusedWhole)
+{
+    const QString longFlac = TestSounds::path(QStringLiteral("hour-and-a-second.flac"));
+    ASSERT_TRUE(TestSounds::run(QStringLiteral("sox"),
+                                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                                 QStringLiteral("-c"), QStringLiteral("1"), longFlac, QStringLiteral("trim"),
+                                 QStringLiteral("0"), QStringLiteral("3601")}));
+    const DecodedSound hour = AudioDecoder::decodeFile(longFlac);
+    EXPECT_FALSE(hour.ok());
+    EXPECT_TRUE(hour.pcm.samples.empty());
+    EXPECT_EQ(hour.pcm.samples.capacity(), 0u);
+
+    // The limit is the sound's length, not its size: the spoken sentence lasts a few seconds.
+    const QByteArray sentence = TestSounds::read(TestSounds::path(QStringLiteral("sentence.flac")));
+    EXPECT_FALSE(AudioDecoder::decode(sentence, 1).ok());
+    EXPECT_TRUE(AudioDecoder::decode(sentence, 60).ok());
+}
+
 } // namespace

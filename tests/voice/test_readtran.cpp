@@ -209,6 +209,20 @@ TEST_F(ReadTranTest, StoppingEndsTheReadingWithoutAFile)
         QDir(program.folder() + QStringLiteral("out")).exists(QStringLiteral("朗读20260301-083005.mp3")));
 }
 
+// A speech the player cannot take (the decoder refuses over an hour of sound) ends the
+// reading and says why, instead of blaming the speech engine.
+TEST_F(ReadTranTest, ASpeechTooLongToPlayIsReportedAsSuch)
+{
+    play.loadSucceeds = false;
+    auto logic = started();
+    logic->startReading(t("Buongiorno a tutti."), QString());
+    ASSERT_TRUE(until([&] { return !program.messenger.shown.isEmpty(); }));
+    EXPECT_TRUE(program.messenger.shown.first().text.contains(t("超过一小时")));
+    EXPECT_FALSE(logic->isReading());
+    EXPECT_FALSE(program.state.autoSpeak);
+    EXPECT_FALSE(play.log.contains(QStringLiteral("Play 3")));
+}
+
 TEST(ReadTranText, TextFilesAreReadInUtf8OrTheChineseCodePage)
 {
     const QString text = t("Città e perché\n城市和为什么");
