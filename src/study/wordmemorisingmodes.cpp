@@ -58,9 +58,9 @@ FollowReadingMode::FollowReadingMode(WordMemorising &screen)
 void FollowReadingMode::loaded()
 {
     m_view = View();
+    // One entry per row, a row without a word too: the neighbours are found by row.
     for (const WordRecord &record : set().rows())
-        if (record.danCi)
-            m_wordList << *record.danCi;
+        m_wordList << record.danCi.value_or(QString());
     const std::optional<int> resumed = std::exchange(m_resumeRow, std::nullopt);
     if (resumed) {
         set().moveTo(std::clamp(*resumed, 1, std::max(1, set().rowCount())));

@@ -510,6 +510,23 @@ TEST_F(WordMemorisingTest, FollowReadingNeighboursOfAOneWordLessonStayEmptyAndCa
     EXPECT_TRUE(screen->follow().view().previous.isEmpty());
 }
 
+// A row without a word keeps its place: the words after it are not shifted onto the wrong rows.
+TEST_F(WordMemorisingTest, FollowReadingNeighboursSkipNoRowWithoutAWord)
+{
+    const QList<TestWord> words = TestWordBook::numbered(3);
+    book.addLesson(QStringLiteral("L1"), {words[0], {std::nullopt, {}, {}, std::nullopt, {}, {}}, words[2]});
+    auto screen = open();
+    enter(*screen, 2);
+    FollowReadingMode &follow = screen->follow();
+    EXPECT_EQ(follow.view().next, QString());
+    follow.pressNext();
+    EXPECT_EQ(follow.view().previous, QStringLiteral("w1"));
+    EXPECT_EQ(follow.view().next, QStringLiteral("w3"));
+    follow.pressNext();
+    EXPECT_EQ(follow.view().word, QStringLiteral("w3"));
+    EXPECT_EQ(follow.view().previous, QString());
+}
+
 // ---------------------------------------------------------------------------------------
 // Lessons from the menu
 
