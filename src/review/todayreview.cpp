@@ -74,8 +74,16 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
         Query query(m_databases, kSource,
                     withRows ? QStringLiteral("select * from TB_Word order by rowid")
                              : QStringLiteral("select DanCi from TB_Word order by rowid"));
-        if (!(status = query.open()).ok())
-            break;
+        // One damaged book must not keep the learner from the words of all the others.
+        const auto unreadable = [&](const DbStatus &why) {
+            qWarning("today's review leaves out %s: %s", qPrintable(book.file), qPrintable(why.text()));
+            if (summary)
+                summary->unreadable << book.file;
+        };
+        if (const DbStatus opened = query.open(); !opened.ok()) {
+            unreadable(opened);
+            continue;
+        }
         while (query.next()) {
             const QString stored = query.text(QStringLiteral("DanCi"));
             const QString text = m_codec ? m_codec->decode(Field::DanCi, stored) : stored;
@@ -102,8 +110,8 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
                     ++summary->fresh;
             }
         }
-        if (!(status = query.status()).ok())
-            break;
+        if (const DbStatus read = query.status(); !read.ok())
+            unreadable(read);
     }
     m_databases.disconnect(kSource);
     // A due word whose book has gone (or lost the word) cannot be asked.

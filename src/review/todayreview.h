@@ -32,6 +32,9 @@ public:
     {
         int due = 0;   // words due by the end of today
         int fresh = 0; // words never studied, within today's limit
+        // Books that could not be read (damaged, or another password): their words are left
+        // out and the others are still asked.
+        QStringList unreadable;
     };
 
     TodayReview(ReviewStore &store, Databases &databases, const FieldCodec *codec, QByteArray password);

@@ -446,6 +446,12 @@ void TMainForm::openTodayReview()
                                Messenger::Icon::Warning);
         return;
     }
+    if (!today.unreadable.isEmpty())
+        m_ctx.messenger.inform(
+            Product::hintTitle(),
+            QStringLiteral("下面的词库文件已损坏或无法读取，今日复习没有包括其中的单词：\n%1")
+                .arg(today.unreadable.join(u'\n')),
+            Messenger::Icon::Warning);
     if (today.due + today.fresh == 0) {
         m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("今天没有要复习的单词，也没有新词了。"),
                                Messenger::Icon::Information);

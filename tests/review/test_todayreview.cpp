@@ -6,6 +6,7 @@
 #include "review/todayreview.h"
 #include "review/walltime.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,35 @@ TEST_F(TodayReviewTest, MissingBooksAndAnEmptyDayGiveWhatCanBeAsked)
     ASSERT_TRUE(today.build(file, &summary).ok());
     EXPECT_EQ(summary.due, 0);
     EXPECT_TRUE(rowsOf(file).isEmpty());
+}
+
+// A book that cannot be read (damaged, or made with another password) is named and left out;
+// the words of the other books are still asked.
+TEST_F(TodayReviewTest, AnUnreadableBookLeavesOutOnlyItsOwnWords)
+{
+    ReviewStore store(databases, wall, kUser);
+    ASSERT_TRUE(store.record(key("c_A.dat", "uno"), Fsrs::Grade::Again, ReviewMode::Recall, 3000).ok());
+    ASSERT_TRUE(store.record(key("c_B.dat", "casa"), Fsrs::Grade::Again, ReviewMode::Recall, 3000).ok());
+    QFile damaged(dir.filePath(QStringLiteral("c_B.dat")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray("not a word book").repeated(300));
+    damaged.close();
+
+    TodayReview today(store, databases, &codec, kPassword);
+    today.setBooks(books);
+    today.setNewPerDay(4); // two of them went on this morning's "uno" and "casa"
+    const QString file = dir.filePath(CourseCatalogue::todayReviewFileName());
+    TodayReview::Summary summary;
+    ASSERT_TRUE(today.build(file, &summary).ok());
+    EXPECT_EQ(summary.due, 1);
+    EXPECT_EQ(summary.fresh, 2);
+    EXPECT_EQ(summary.unreadable, QStringList{QStringLiteral("c_B.dat")});
+    QStringList words;
+    for (const Row &row : rowsOf(file))
+        words << row.word + u'@' + row.book;
+    EXPECT_EQ(words, (QStringList{QStringLiteral("uno@c_A.dat"), QStringLiteral("due@c_A.dat"),
+                                  QStringLiteral("tre@c_A.dat")}));
+    EXPECT_EQ(today.count().unreadable, QStringList{QStringLiteral("c_B.dat")});
 }
 
 } // namespace

@@ -717,6 +717,21 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
     form.FirstPage_SpeedButton->click();
     QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个\n新词 1 个"));
 
+    // A damaged book of the menu costs only its own words, and the learner is told which.
+    QVERIFY(databases
+                .exec(DbName::MenuData,
+                      QStringLiteral("insert into TB_cBook(Book, DBFileName) values ('坏词库', 'c_Bad.dat')"))
+                .ok());
+    program.writeFile(QStringLiteral("Data/c_Bad.dat"), QByteArray("not a word book").repeated(300));
+    form.FirstPage_SpeedButton->click();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个\n新词 1 个"));
+    program.messenger.shown.clear();
+    form.TodayReview_Button->click();
+    QCOMPARE(program.messenger.shown.size(), 1);
+    QVERIFY(program.messenger.shown[0].text.contains(QStringLiteral("c_Bad.dat")));
+    QCOMPARE(program.messenger.shown[0].icon, Messenger::Icon::Warning);
+    QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordReview);
+
     form.FirstPage_SpeedButton->click();
     program.context.databases = nullptr;
     program.context.reviews = nullptr;
