@@ -277,9 +277,13 @@ void TMiniForm::showHint()
 
 bool TMiniForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == GripLabel) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (watched == GripLabel && mouseEvent) {
+        // The grip also sees paint, style and enter events; only mouse events are read as such.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
                 // The platform moves the window where it can; otherwise it follows the mouse.

@@ -6,6 +6,7 @@
 #include "base/focusorder.h"
 #include "base/widgetmessenger.h"
 #include "coursedata/database.h"
+#include "coursedata/fieldcodec.h"
 #include "recording_fakeinput.h"
 #include "recordingballoons.h"
 #include "review/studystatisticsform.h"
@@ -189,10 +190,13 @@ struct Services
         recorder.Init();
         program.settings.write(Keys::SystemSet::FirstRun, false);
         program.context.databases = &databases;
+        // The learner's library screens keep a reference to it, as in the program.
+        program.context.codec = &codec;
         program.context.soundPlay = &play;
         program.context.recorder = &recorder;
     }
     Databases databases;
+    FieldCodec codec;
     FakeAudioInput input;
     SoundRecorder recorder;
     WaveSoundPlay play;
