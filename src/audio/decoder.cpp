@@ -389,10 +389,8 @@ DecodedSound AudioDecoder::decode(const QByteArray &bytes, int maxSeconds)
         std::int64_t(kMaxWholeSeconds) * Mixer::kSampleRate * Mixer::kChannels;
     const std::int64_t maxFrames = std::min<std::int64_t>(std::int64_t(maxSeconds) * decoder.sampleRate(),
                                                           kMaxSamples / std::max(1, decoder.channels()));
-    std::int64_t decoded = 0;
-    for (std::int64_t got = 0; (got = decoder.read(16384, result.pcm.samples)) > 0;) {
-        decoded += got;
-        if (decoded > maxFrames) {
+    while (decoder.read(16384, result.pcm.samples) > 0) {
+        if (result.pcm.frames() > maxFrames) {
             result.pcm = PcmBuffer();
             result.error = QStringLiteral("longer than %1 s").arg(maxSeconds);
             return result;

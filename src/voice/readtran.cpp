@@ -309,14 +309,15 @@ void ReadTran::speechDone(bool ok, const QString &wavPath, const QString &error)
 {
     if (m_left || !m_reading)
         return;
-    if (!ok || !m_ctx.soundPlay || !m_ctx.soundPlay->LoadFile(kPlayer, wavPath)) {
+    const bool made = ok && m_ctx.soundPlay;
+    if (!made || !m_ctx.soundPlay->LoadFile(kPlayer, wavPath)) {
         endReading();
-        // A spoken text that will not load is one too long to hold whole (over an hour).
+        // A speech that was made but that the player refuses is too long to hold whole.
         m_ctx.messenger.inform(
             Product::hintTitle(),
-            ok ? QStringLiteral(
-                     "朗读失败：这段文字读出来太长（超过一小时），无法播放。请选中其中一段再朗读。")
-               : QStringLiteral("朗读失败：语音合成没有成功（%1）。").arg(error),
+            made ? QStringLiteral(
+                       "朗读失败：这段文字读出来太长（超过一小时），无法播放。请选中其中一段再朗读。")
+                 : QStringLiteral("朗读失败：语音合成没有成功（%1）。").arg(error),
             Messenger::Icon::Warning);
         return;
     }
