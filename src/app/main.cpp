@@ -40,8 +40,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -166,14 +168,23 @@ int run(int argc, char *argv[])
                          places.problem +
                              QStringLiteral("\n本次仍使用程序文件夹中的学习资料，下次启动时再试。"),
                          Messenger::Icon::Warning);
-    // Once a day, a copy of the learner's library before anything can change it.
-    if (const DbStatus backup = LibraryBackups(settings, context.today).takeDailyIfDue(); !backup.ok())
-        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
+    // Once a day, a copy of the learner's library before anything can change it. A large
+    // library takes seconds: it is copied while the welcome window is up, and the main window,
+    // which may write to it, waits for the copy.
+    std::future<DbStatus> dailyCopy =
+        LibraryBackups::takeDailyInBackground(LibraryBackups(settings, context.today));
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
     if (!checkOnly && aboutForm.showModalOver(nullptr) != QDialog::Accepted)
         return 0;
+    if (dailyCopy.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dailyCopy.wait();
+        QApplication::restoreOverrideCursor();
+    }
+    if (const DbStatus backup = dailyCopy.get(); !backup.ok())
+        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
 
     TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);

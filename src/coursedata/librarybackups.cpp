@@ -93,6 +93,12 @@ DbStatus LibraryBackups::takeDailyIfDue(bool *taken)
     return status;
 }
 
+std::future<DbStatus> LibraryBackups::takeDailyInBackground(LibraryBackups backups)
+{
+    return std::async(std::launch::async,
+                      [backups = std::move(backups)]() mutable { return backups.takeDailyIfDue(); });
+}
+
 DbStatus LibraryBackups::take(Occasion occasion, QString *file, const QString &protect)
 {
     if (file)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class IniFile;
@@ -23,7 +24,8 @@ class IniFile;
 // A copy is made with Databases::backupTo(): consistent while the library is in use, and
 // complete once it has its name.
 //
-// Today's date comes from `today`, a seam for tests. User-interface thread.
+// Today's date comes from `today`, a seam for tests. An object is used by one thread at a
+// time; the start-up copy runs on a worker thread of its own (takeDailyInBackground).
 class LibraryBackups
 {
 public:
@@ -58,6 +60,10 @@ public:
 
     // A daily copy unless today has one already. `taken` says whether one was made.
     DbStatus takeDailyIfDue(bool *taken = nullptr);
+    // The same on a worker thread, so that a large library is copied while the welcome
+    // window is up instead of before anything shows. Nothing may write the library until the
+    // future is ready; destroying the future waits for the copy.
+    static std::future<DbStatus> takeDailyInBackground(LibraryBackups backups);
     // A copy now. A missing library has nothing to lose: no copy, and success. `file`
     // receives the new copy's path; `protect` is never deleted by the thinning.
     DbStatus take(Occasion occasion, QString *file = nullptr, const QString &protect = {});

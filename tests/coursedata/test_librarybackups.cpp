@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +206,41 @@ TEST_F(LibraryBackupsTest, ACopyTakenDuringAnEditIsConsistent)
     EXPECT_EQ(inspect(after, &check), QStringLiteral("1900/100"));
     EXPECT_EQ(check, QStringLiteral("ok"));
     EXPECT_EQ(files().size(), 2);
+}
+
+// The start-up copy runs on a worker thread while the program reads the library: the reads
+// go on, the copy is whole once the future is ready, and a failure comes through it.
+TEST_F(LibraryBackupsTest, TheStartUpCopyIsMadeBesideTheProgramsReads)
+{
+    const QByteArray password = CourseSecrets::coursePassword(nullptr);
+    makeLibrary(password, 5000);
+    today = QDate(2026, 12, 13);
+    std::future<DbStatus> copy = LibraryBackups::takeDailyInBackground(backups(password));
+    Databases program;
+    program.bind(DbName::UserData, library(), password);
+    int reads = 0;
+    do {
+        Query n(program, DbName::UserData, QStringLiteral("select count(*) as n from TB_Word"));
+        ASSERT_TRUE(n.open().ok() && n.next()) << qPrintable(n.status().text());
+        ASSERT_EQ(n.integer(QStringLiteral("n")), 5000);
+        ++reads;
+    } while (copy.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready);
+    const DbStatus status = copy.get();
+    ASSERT_TRUE(status.ok()) << qPrintable(status.text());
+    EXPECT_GT(reads, 0);
+    ASSERT_EQ(files(), QStringList{QStringLiteral("20261213-01-daily.dat")});
+    Databases reader;
+    reader.bind(QStringLiteral("r"), folder() + QStringLiteral("/20261213-01-daily.dat"), password);
+    Query n(reader, QStringLiteral("r"), QStringLiteral("select count(*) as n from TB_Word"));
+    ASSERT_TRUE(n.open().ok() && n.next());
+    EXPECT_EQ(n.integer(QStringLiteral("n")), 5000);
+
+    EXPECT_TRUE(LibraryBackups::takeDailyInBackground(backups(password)).get().ok());
+    EXPECT_EQ(files().size(), 1); // due once a day, in the background as well
+
+    today = QDate(2026, 12, 14);
+    EXPECT_FALSE(LibraryBackups::takeDailyInBackground(backups("another key")).get().ok());
+    EXPECT_EQ(files().size(), 1);
 }
 
 // A copy that cannot be made leaves nothing behind and says why; a missing library has
