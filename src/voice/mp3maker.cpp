@@ -245,8 +245,13 @@ void Mp3Maker::beginRun()
     m_outFolder = m_settings.outPath + fileNamePart(current.book) +
                   (words ? QStringLiteral("-单词") : QStringLiteral("-句子"));
     OutputFolder::ensure(m_outFolder);
-    m_outFile = m_outFolder + u'/' + fileNamePart(current.lesson) + QStringLiteral(".mp3");
-    m_lrcFile = m_outFolder + u'/' + fileNamePart(current.lesson) + QStringLiteral(".lrc");
+    // "今日复习" holds other words every day: each day's file keeps its date instead of
+    // replacing the one the learner may still be listening to.
+    const QString title = words && current.lesson == CourseCatalogue::todayReviewName()
+                              ? current.lesson + u' ' + m_ctx.today().toString(QStringLiteral("yyyy-MM-dd"))
+                              : current.lesson;
+    m_outFile = m_outFolder + u'/' + fileNamePart(title) + QStringLiteral(".mp3");
+    m_lrcFile = m_outFolder + u'/' + fileNamePart(title) + QStringLiteral(".lrc");
 
     m_fileR.Close();
     m_fileW.Close();
@@ -259,7 +264,7 @@ void Mp3Maker::beginRun()
     m_lyricsOn = m_settings.outLrc;
     m_lyrics.clear();
     if (m_lyricsOn)
-        m_lyrics = Lrc::header(current.lesson, current.book);
+        m_lyrics = Lrc::header(title, current.book);
 
     QDir().mkpath(QFileInfo(handOverFile()).absolutePath());
     m_ctx.state.autoSpeak = true;

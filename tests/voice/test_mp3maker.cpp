@@ -330,7 +330,8 @@ TEST_F(Mp3MakerTest, OrderAndCountsDecideTheClipsOfEveryItem)
 }
 
 // "今日复习" is a lesson like any other for the maker: the words due today, gathered when the
-// lesson opens, are made into an MP3 of their own.
+// lesson opens, are made into an MP3 of their own. Its file and its lyrics' title carry the
+// day, so the next day's file stands beside it.
 TEST_F(Mp3MakerTest, TodaysReviewIsMadeIntoAnMp3OfTheWordsDue)
 {
     Databases &databases = fixture.course.databases;
@@ -358,6 +359,9 @@ TEST_F(Mp3MakerTest, TodaysReviewIsMadeIntoAnMp3OfTheWordsDue)
     program().settings.write(VO::ChiSpeakCiShu, 1);
     program().settings.write(VO::SpeakChinese, true);
 
+    QDate day(2026, 3, 2);
+    program().context.today = [&day] { return day; };
+
     auto maker = loaded();
     LessonSelection selection;
     selection.Scene_Menu_Str01 = selection.Scene_Menu_Str02 = selection.Scene_Menu_Str03 =
@@ -366,12 +370,20 @@ TEST_F(Mp3MakerTest, TodaysReviewIsMadeIntoAnMp3OfTheWordsDue)
     program().clock.advance(Mp3Maker::kLoadDelayMs);
     maker->startStopClicked();
     runToEnd(*maker);
-    program().context.catalogue = nullptr;
 
-    const QString file = outPath() + t("今日复习-单词/今日复习.mp3");
+    const QString file = outPath() + t("今日复习-单词/今日复习 2026-03-02.mp3");
     EXPECT_EQ(maker->madeText(), t("MP3文件已生成：") + QDir::toNativeSeparators(file));
     EXPECT_EQ(maker->gauge(), 2);
     EXPECT_EQ(segmentKinds(soundSegments(decode(file))), t("FCFC"));
+    EXPECT_EQ(lyricLines(outPath() + t("今日复习-单词/今日复习 2026-03-02.lrc")).value(0),
+              t("[ti:今日复习 2026-03-02]"));
+
+    day = day.addDays(1);
+    maker->startStopClicked();
+    runToEnd(*maker);
+    program().context.catalogue = nullptr;
+    EXPECT_EQ(QDir(outPath() + t("今日复习-单词")).entryList({QStringLiteral("*.mp3")}),
+              (QStringList{t("今日复习 2026-03-02.mp3"), t("今日复习 2026-03-03.mp3")}));
 }
 
 TEST_F(Mp3MakerTest, LyricsHaveOneLinePerForeignClipStampedBeforeItsStep)
