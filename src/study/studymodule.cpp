@@ -278,6 +278,12 @@ void StudyModule::showTestSettings(bool oneEach)
 // ---------------------------------------------------------------------------------------
 // Loading
 
+UnfinishedStore::Question StudyModule::resumeQuestion(int mode) const
+{
+    return m_lesson.lesson == CourseCatalogue::todayReviewName() ? UnfinishedStore::Question::None
+                                                                 : m_store->questionFor(mode);
+}
+
 void StudyModule::loadLesson(quint64 seed)
 {
     m_set.load(m_spec.sourceName, m_lesson.lesson, panel().randomOrder, seed);

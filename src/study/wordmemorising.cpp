@@ -94,7 +94,7 @@ void WordMemorising::loadTimerFired()
 {
     bool restored = false;
     if (m_view.page != Browse && m_store->finishProgress() == 1) {
-        const UnfinishedStore::Question question = m_store->questionFor(m_view.page + 1);
+        const UnfinishedStore::Question question = resumeQuestion(m_view.page + 1);
         if (question != UnfinishedStore::Question::None && m_store->ask(m_ctx.messenger, question)) {
             const int row = m_store->recordRow();
             m_store->reset(m_view.page == WordByWord || m_view.page == Spelling);

@@ -79,11 +79,7 @@ void WordReview::loadTimerFired()
 {
     bool restored = false;
     if (m_store->finishProgress() == 1) {
-        // "今日复习" is built from the schedule each time it opens, which already knows what
-        // is left: words kept from an earlier visit (or from another lesson) are not offered.
-        const UnfinishedStore::Question question = m_lesson.lesson == CourseCatalogue::todayReviewName()
-                                                       ? UnfinishedStore::Question::None
-                                                       : m_store->questionFor(m_view.page + 1);
+        const UnfinishedStore::Question question = resumeQuestion(m_view.page + 1);
         const bool yes =
             question != UnfinishedStore::Question::None && m_store->ask(m_ctx.messenger, question);
         m_store->reset(false);

@@ -247,6 +247,36 @@ TEST_F(StudyAnswersTest, TodaysReviewOpensOnItsOwnWordsWithoutTheResumeQuestion)
     review.release();
 }
 
+// The same in word memorising: a test mode left with words of another lesson (or of an
+// earlier day's session) does not bring them into "今日复习".
+TEST_F(StudyAnswersTest, TodaysReviewInWordMemorisingOpensWithoutTheResumeQuestion)
+{
+    book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+    book.addLesson(QStringLiteral("L2"), {{QStringLiteral("casa"), {}, {}, QStringLiteral("家")}});
+    {
+        auto memorising = open();
+        enter(*memorising, 4); // spelling, left with its three words
+        memorising->release();
+    }
+    ASSERT_EQ(read("FinishProgress"), 1);
+
+    const QString sessionFile =
+        program.folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
+    TodayReview today(*store, book.databases, &book.codec, QByteArrayLiteral("test-password"));
+    today.setBooks({{QStringLiteral("c_TEST.dat"), program.folder() + QStringLiteral("data/c_TEST.dat")}});
+    today.setNewPerDay(1);
+    ASSERT_TRUE(today.build(sessionFile).ok());
+    book.databases.bind(DbName::WordData, sessionFile, QByteArrayLiteral("test-password"));
+    set("LessonName", CourseCatalogue::todayReviewName());
+    program.messenger.answer = true; // were it asked, "确定" would bring the old words back
+    program.messenger.shown.clear();
+    auto memorising = open();
+    enter(*memorising, 4);
+    EXPECT_TRUE(program.messenger.shown.isEmpty()) << qPrintable(program.messenger.shown.value(0).text);
+    EXPECT_EQ(wordsOf(memorising->workingSet()), QStringList{QStringLiteral("w1")});
+    memorising->release();
+}
+
 TEST_F(StudyAnswersTest, TodaysReviewAsksTheDueWordsOnTheModelsDaysAndMovesThemOn)
 {
     book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
