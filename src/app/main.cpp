@@ -152,11 +152,15 @@ int run(int argc, char *argv[])
     context.reviews = &reviews;
     TodayReview todayReview(reviews, databases, &codec, CourseSecrets::coursePassword(&settings));
     context.todayReview = &todayReview;
-    catalogue.setTodayReviewMaker([&todayReview, &databases] {
-        todayReview.setBooks(TodayReview::courseBooks(databases));
+    TodayReview todaySentences(reviews, databases, &codec, CourseSecrets::coursePassword(&settings),
+                               BookKind::Sentence);
+    context.todaySentences = &todaySentences;
+    catalogue.setTodayReviewMaker([&todayReview, &todaySentences, &databases](BookKind kind) {
+        TodayReview &session = kind == BookKind::Word ? todayReview : todaySentences;
+        session.setBooks(TodayReview::courseBooks(databases, kind));
         const QString file =
-            QDir(LearnerFolder::tempFolder()).filePath(CourseCatalogue::todayReviewFileName());
-        if (const DbStatus status = todayReview.build(file); !status.ok()) {
+            QDir(LearnerFolder::tempFolder()).filePath(CourseCatalogue::todayReviewFileName(kind));
+        if (const DbStatus status = session.build(file); !status.ok()) {
             qWarning("today's review: %s", qPrintable(status.text()));
             return QString();
         }

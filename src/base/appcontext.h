@@ -48,8 +48,10 @@ struct AppContext
     // The review log and the memory state of every studied item; null in tests that do not
     // need it.
     ReviewStore *reviews = nullptr;
-    // "今日复习": the session of due and new words; null in tests that do not need it.
+    // "今日复习": the session of due and new words, and that of the sentences due; null in
+    // tests that do not need them.
     TodayReview *todayReview = nullptr;
+    TodayReview *todaySentences = nullptr;
     // The learner's libraries gained or changed entries (or one opened): their missing
     // recordings are made in the background. Absent in tests that do not need it.
     std::function<void()> learnerEntriesChanged;

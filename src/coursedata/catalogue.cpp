@@ -76,10 +76,12 @@ DbStatus CourseCatalogue::OpenSelectBook_DBFile(BookKind kind, const QString &bo
 {
     if (bookName.isEmpty())
         return {};
-    if (kind == BookKind::Word && bookName == todayReviewName() && m_todayReview) {
-        const QString path = m_todayReview();
+    if (bookName == todayReviewName() && m_todayReview) {
+        const QString path = m_todayReview(kind);
         if (path.isEmpty())
-            return DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("今日复习的单词没能准备好"),
+            return DbStatus::failure(SQLITE_CANTOPEN,
+                                     kind == BookKind::Word ? QStringLiteral("今日复习的单词没能准备好")
+                                                            : QStringLiteral("今日复习的句子没能准备好"),
                                      bookDatabaseName(kind));
         m_databases.bind(bookDatabaseName(kind), path, m_password);
         return m_databases.connect(bookDatabaseName(kind));

@@ -67,11 +67,16 @@ public:
     // the reported cases are not errors.
     DbStatus OpenSelectBook_DBFile(BookKind kind, const QString &bookName);
 
-    // "今日复习" is a word book made afresh from the review log whenever it is opened; the
-    // maker writes its file and returns the path, empty when it could not be made.
+    // "今日复习" is a word book, and a sentence book, made afresh from the review log whenever
+    // it is opened; the maker writes the file of the kind asked and returns its path, empty
+    // when it could not be made.
     static QString todayReviewName() { return QStringLiteral("今日复习"); }
-    static QString todayReviewFileName() { return QStringLiteral("TodayReview.dat"); }
-    void setTodayReviewMaker(std::function<QString()> maker) { m_todayReview = std::move(maker); }
+    static QString todayReviewFileName(BookKind kind = BookKind::Word)
+    {
+        return kind == BookKind::Word ? QStringLiteral("TodayReview.dat")
+                                      : QStringLiteral("TodayReviewSentences.dat");
+    }
+    void setTodayReviewMaker(std::function<QString(BookKind)> maker) { m_todayReview = std::move(maker); }
     bool hasTodayReview() const { return bool(m_todayReview); }
 
     Databases &databases() { return m_databases; }
@@ -82,5 +87,5 @@ private:
     Databases &m_databases;
     Messenger &m_messenger;
     QByteArray m_password;
-    std::function<QString()> m_todayReview;
+    std::function<QString(BookKind)> m_todayReview;
 };

@@ -99,7 +99,7 @@ DbStatus buildLessonTree(Databases &databases, BookKind kind, const CurrentLesso
             return status;
         books->append(book);
     }
-    if (withTodayReview && kind == BookKind::Word) {
+    if (withTodayReview) {
         const QString name = CourseCatalogue::todayReviewName();
         const bool checked = current && current->book == name;
         books->append({name,

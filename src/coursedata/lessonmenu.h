@@ -57,7 +57,7 @@ struct LessonMenuNode
 // Reads the book → unit → lesson tree of a kind from "Menu_Data", taking the units and
 // lessons of the learner's book from "User_Data". Items matching `current` are checked
 // (nothing is checked when `current` is null). Runs on a menu worker thread.
-// `withTodayReview`: the word menu ends with "今日复习" (book, unit and lesson of that name).
+// `withTodayReview`: the menu ends with "今日复习" (book, unit and lesson of that name).
 DbStatus buildLessonTree(Databases &databases, BookKind kind, const CurrentLesson *current,
                          QList<LessonMenuNode> *books, bool withTodayReview = false);
 

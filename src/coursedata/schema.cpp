@@ -181,7 +181,9 @@ QString textTempScript()
                                                            QStringLiteral("  Sound_Zv BLOB,"),
                                                            QStringLiteral("  Sound_Chi BLOB,"),
                                                            QStringLiteral("  Lesson WideString(50),"),
-                                                           QStringLiteral("  SoundCode STRING(50)"),
+                                                           QStringLiteral("  SoundCode STRING(50),"),
+                                                           // The book a row of "今日复习" comes from.
+                                                           QStringLiteral("  Book WideString(50)"),
                                                        });
 }
 

@@ -78,7 +78,7 @@ void LessonMenus::startBuild(BookKind kind)
     std::optional<CurrentLesson> current = m_current ? m_current(kind) : std::nullopt;
     QPointer<LessonMenus> self(this);
     Databases *databases = &m_databases;
-    const bool todayReview = m_todayReview && kind == BookKind::Word;
+    const bool todayReview = m_todayReview;
     QThread *worker = QThread::create([self, databases, kind, current, todayReview] {
         QList<LessonMenuNode> books;
         const DbStatus status =

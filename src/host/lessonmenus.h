@@ -49,7 +49,7 @@ public:
 
     // Enables "用户单词管理" (only when neither word module is hosted).
     void setUserWordManagementEnabled(bool enabled);
-    // The word menu ends with "今日复习" (book, unit and lesson of that name).
+    // Both menus end with "今日复习" (book, unit and lesson of that name).
     void setTodayReviewShown(bool shown) { m_todayReview = shown; }
 
     LessonSelection &selection() { return m_selection; }

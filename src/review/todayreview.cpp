@@ -14,34 +14,39 @@ namespace {
 
 const QString kSource = QStringLiteral("TodayReview_Source");
 const QString kTarget = QStringLiteral("TodayReview_Target");
-const char *const kColumns[] = {"DanCi", "YinBiao", "CiXing", "CiYi", "Sound_Zv", "Sound_Chi"};
+const QStringList kWordColumns{QStringLiteral("DanCi"),    QStringLiteral("YinBiao"),
+                               QStringLiteral("CiXing"),   QStringLiteral("CiYi"),
+                               QStringLiteral("Sound_Zv"), QStringLiteral("Sound_Chi")};
+const QStringList kSentenceColumns{QStringLiteral("JuZi"), QStringLiteral("JuYi"), QStringLiteral("Sound_Zv"),
+                                   QStringLiteral("Sound_Chi")};
 
 } // namespace
 
 TodayReview::TodayReview(ReviewStore &store, Databases &databases, const FieldCodec *codec,
-                         QByteArray password)
+                         QByteArray password, BookKind kind)
     : m_store(store)
     , m_databases(databases)
     , m_codec(codec)
     , m_password(std::move(password))
+    , m_kind(kind)
 {
 }
 
-QList<TodayReview::Book> TodayReview::courseBooks(Databases &databases)
+QList<TodayReview::Book> TodayReview::courseBooks(Databases &databases, BookKind kind)
 {
     QList<Book> books;
     Query query(databases, DbName::MenuData,
-                QStringLiteral("select Book, DBFileName from TB_cBook order by ID"));
+                kind == BookKind::Word ? QStringLiteral("select Book, DBFileName from TB_cBook order by ID")
+                                       : QStringLiteral("select Book, DBFileName from TB_jBook order by ID"));
     if (!query.open().ok())
         return books;
     while (query.next()) {
-        // The learner's own words ("用户词库", the library's file) are found where the lesson menu
-        // opens them, as the course's are, and come due as theirs do.
+        // The learner's own entries ("用户词库", "用户句子": the library's file) are found where
+        // the lesson menu opens them, as the course's are, and come due as theirs do.
         const QString file = query.text(QStringLiteral("DBFileName")).trimmed();
         if (file.isEmpty())
             continue;
-        const QString path =
-            LearnerFolder::locate(CourseCatalogue::bookFolder(BookKind::Word) + u'\\' + file);
+        const QString path = LearnerFolder::locate(CourseCatalogue::bookFolder(kind) + u'\\' + file);
         if (QFileInfo(path).isFile())
             books.append({file, path});
     }
@@ -50,21 +55,35 @@ QList<TodayReview::Book> TodayReview::courseBooks(Databases &databases)
 
 DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, Summary *summary)
 {
+    const bool words = m_kind == BookKind::Word;
     const QDate today = m_store.wallTime().today();
     DbStatus status;
+    // Sentences are items answered only by typing sentences; the rest are words.
+    const QSet<ReviewItemKey> sentences = m_store.sentenceItems(&status);
+    if (!status.ok())
+        return status;
     QHash<ReviewItemKey, int> dueOrder;
     for (const ReviewItem &item : m_store.dueItems(WallTime::endOfDay(today), &status))
-        dueOrder.insert(item.key, int(dueOrder.size()));
+        if (sentences.contains(item.key) != words)
+            dueOrder.insert(item.key, int(dueOrder.size()));
     if (!status.ok())
         return status;
     QSet<ReviewItemKey> studied;
-    for (const ReviewItem &item : m_store.allItems(&status))
-        studied.insert(item.key);
-    if (!status.ok())
+    int newLeft = 0;
+    if (words) {
+        for (const ReviewItem &item : m_store.allItems(&status))
+            studied.insert(item.key);
+        if (!status.ok())
+            return status;
+        newLeft = std::max(0, m_newPerDay - m_store.newWordsOn(today, &status));
+        if (!status.ok())
+            return status;
+    }
+    // Nothing to look for: the books need not be opened at all.
+    if (dueOrder.isEmpty() && newLeft == 0)
         return status;
-    int newLeft = std::max(0, m_newPerDay - m_store.newWordsOn(today, &status));
-    if (!status.ok())
-        return status;
+    const QString textColumn = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
+    const QStringList &columns = words ? kWordColumns : kSentenceColumns;
 
     QList<Row> dueRows(dueOrder.size());
     QList<bool> found(dueOrder.size(), false);
@@ -72,8 +91,9 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
     for (const Book &book : std::as_const(m_books)) {
         m_databases.bind(kSource, book.path, m_password);
         Query query(m_databases, kSource,
-                    withRows ? QStringLiteral("select * from TB_Word order by rowid")
-                             : QStringLiteral("select DanCi from TB_Word order by rowid"));
+                    QStringLiteral("select %1 from %2 order by rowid")
+                        .arg(withRows ? columns.join(QStringLiteral(", ")) : textColumn,
+                             words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence")));
         // One damaged book must not keep the learner from the words of all the others.
         const auto unreadable = [&](const DbStatus &why) {
             qWarning("today's review leaves out %s: %s", qPrintable(book.file), qPrintable(why.text()));
@@ -85,8 +105,9 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
             continue;
         }
         while (query.next()) {
-            const QString stored = query.text(QStringLiteral("DanCi"));
-            const QString text = m_codec ? m_codec->decode(Field::DanCi, stored) : stored;
+            const QString stored = query.text(textColumn);
+            const QString text =
+                m_codec ? m_codec->decode(words ? Field::DanCi : Field::JuZi, stored) : stored;
             const ReviewItemKey key = ReviewItemKey::of(book.file, text);
             if (key.item.isEmpty() || taken.contains(key))
                 continue;
@@ -97,8 +118,8 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
             taken.insert(key);
             Row row{key, {}};
             if (withRows)
-                for (const char *column : kColumns)
-                    row.values << query.value(QString::fromLatin1(column));
+                for (const QString &column : columns)
+                    row.values << query.value(column);
             if (isDue) {
                 dueRows[*d] = row;
                 found[*d] = true;
@@ -147,20 +168,32 @@ DbStatus TodayReview::build(const QString &file, Summary *summary)
     m_databases.disconnect(kTarget);
     QFile::remove(file);
     m_databases.bind(kTarget, file, m_password, Databases::Open::CreateIfMissing);
-    status = Schema::create(m_databases, kTarget, Schema::Store::WordBook);
+    const bool words = m_kind == BookKind::Word;
+    status =
+        Schema::create(m_databases, kTarget, words ? Schema::Store::WordBook : Schema::Store::SentenceBook);
+    // A course sentence book has no "Book" column; the session's rows need one, as the
+    // learner's library has.
+    if (status.ok() && !words)
+        status = m_databases.exec(kTarget, QStringLiteral("alter table TB_Sentence add Unit WideString(50);"
+                                                          "alter table TB_Sentence add Book WideString(50)"));
     if (status.ok())
         status = m_databases.exec(kTarget, QStringLiteral("BEGIN"));
     const QString name = CourseCatalogue::todayReviewName();
+    const QStringList &columns = words ? kWordColumns : kSentenceColumns;
+    QStringList values;
+    for (int c = 0; c < columns.size(); ++c)
+        values << u':' + QString::number(c);
     Query insert(m_databases, kTarget,
-                 QStringLiteral("insert into TB_Word(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi, "
-                                "Lesson, Unit, Book) values(:0, :1, :2, :3, :4, :5, :l, :u, :b)"));
+                 QStringLiteral("insert into %1(%2, Lesson, Unit, Book) values(%3, :l, :u, :b)")
+                     .arg(words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence"),
+                          columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
     for (const QList<Row> *rows : {&due, &fresh}) {
         for (const Row &row : *rows) {
             if (!status.ok())
                 break;
             insert.clearBindings();
             for (int c = 0; c < row.values.size(); ++c)
-                insert.bind(u':' + QString::number(c), row.values[c]);
+                insert.bind(values[c], row.values[c]);
             insert.bind(QStringLiteral(":l"), name).bind(QStringLiteral(":u"), name);
             insert.bind(QStringLiteral(":b"), row.key.book);
             status = insert.exec();

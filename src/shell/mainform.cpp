@@ -282,21 +282,22 @@ void TMainForm::buildHomePage()
                                      5, ModuleKind::VoiceRepeater);
 
     // Spaced review: today's queue with its size, and the statistics.
-    const auto sideButton = [this](const QString &caption, const QString &icon, int y) {
+    const auto sideButton = [this](const QString &caption, const QString &icon, int y, int height) {
         auto *b = new QToolButton(MainPan);
         b->setObjectName(QStringLiteral("HomeButton"));
         b->setText(caption);
         b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setGeometry(QRect(QPoint(640, y), QSize(160, 64)));
+        b->setGeometry(QRect(QPoint(640, y), QSize(160, height)));
         b->setFont(Fonts::chinese(13, true));
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
         return b;
     };
-    TodayReview_Button = sideButton(QStringLiteral("今日复习"), QStringLiteral("word_review"), 240);
-    Statistics_Button = sideButton(QStringLiteral("学习统计"), QStringLiteral("word_memorise"), 316);
+    // Room for four lines: the caption, the words due, the new words and the sentences due.
+    TodayReview_Button = sideButton(QStringLiteral("今日复习"), QStringLiteral("word_review"), 222, 96);
+    Statistics_Button = sideButton(QStringLiteral("学习统计"), QStringLiteral("word_memorise"), 322, 64);
     connect(Statistics_Button, &QToolButton::clicked, this, &TMainForm::showStatistics);
     connect(TodayReview_Button, &QToolButton::clicked, this, &TMainForm::openTodayReview);
 
@@ -406,12 +407,13 @@ void TMainForm::applyReviewSettings()
         m_ctx.todayReview->setNewPerDay(m_ctx.settings.read(Keys::SystemSet::NewWordsPerDay));
 }
 
-TodayReview::Summary TMainForm::todayReviewSummary(DbStatus *status)
+TodayReview::Summary TMainForm::todayReviewSummary(BookKind kind, DbStatus *status)
 {
-    if (!m_ctx.todayReview || !m_ctx.databases)
+    TodayReview *session = kind == BookKind::Word ? m_ctx.todayReview : m_ctx.todaySentences;
+    if (!session || !m_ctx.databases)
         return {};
-    m_ctx.todayReview->setBooks(TodayReview::courseBooks(*m_ctx.databases));
-    return m_ctx.todayReview->count(status);
+    session->setBooks(TodayReview::courseBooks(*m_ctx.databases, kind));
+    return session->count(status);
 }
 
 void TMainForm::refreshTodayReview()
@@ -423,7 +425,9 @@ void TMainForm::refreshTodayReview()
         return;
     }
     DbStatus status;
-    const TodayReview::Summary today = todayReviewSummary(&status);
+    const TodayReview::Summary today = todayReviewSummary(BookKind::Word, &status);
+    DbStatus sentenceStatus;
+    const TodayReview::Summary sentences = todayReviewSummary(BookKind::Sentence, &sentenceStatus);
     // The session holds the new words too: the learner sees both before opening it.
     QString text = QStringLiteral("今日复习");
     if (status.ok()) {
@@ -431,41 +435,54 @@ void TMainForm::refreshTodayReview()
         if (today.fresh > 0)
             text += QStringLiteral("\n新词 %1 个").arg(today.fresh);
     }
+    if (sentenceStatus.ok() && sentences.due > 0)
+        text += QStringLiteral("\n句子 %1 个").arg(sentences.due);
     TodayReview_Button->setText(text);
-    TodayReview_Button->setToolTip(
-        QStringLiteral("今天到期的单词：%1 个，新词：%2 个").arg(today.due).arg(today.fresh));
+    QString tip = QStringLiteral("今天到期的单词：%1 个，新词：%2 个").arg(today.due).arg(today.fresh);
+    if (sentences.due > 0)
+        tip += QStringLiteral("\n今天到期的句子：%1 个（单词复习完以后，在“朗读句子”的输入练习中复习）")
+                   .arg(sentences.due);
+    TodayReview_Button->setToolTip(tip);
 }
 
 void TMainForm::openTodayReview()
 {
+    // The words first, in word review; once none are left, the sentences due, in sentence
+    // reading's input practice.
     DbStatus status;
-    const TodayReview::Summary today = todayReviewSummary(&status);
+    const TodayReview::Summary words = todayReviewSummary(BookKind::Word, &status);
+    TodayReview::Summary sentences;
+    if (status.ok() && words.due + words.fresh == 0)
+        sentences = todayReviewSummary(BookKind::Sentence, &status);
     if (!status.ok()) {
         m_ctx.messenger.inform(Product::hintTitle(),
                                QStringLiteral("学习记录读取失败：%1").arg(status.text()),
                                Messenger::Icon::Warning);
         return;
     }
+    const bool wordsLeft = words.due + words.fresh > 0;
+    const TodayReview::Summary &today = wordsLeft ? words : sentences;
     if (!today.unreadable.isEmpty())
         m_ctx.messenger.inform(
             Product::hintTitle(),
-            QStringLiteral("下面的词库文件已损坏或无法读取，今日复习没有包括其中的单词：\n%1")
+            (wordsLeft ? QStringLiteral("下面的词库文件已损坏或无法读取，今日复习没有包括其中的单词：\n%1")
+                       : QStringLiteral("下面的句库文件已损坏或无法读取，今日复习没有包括其中的句子：\n%1"))
                 .arg(today.unreadable.join(u'\n')),
             Messenger::Icon::Warning);
-    if (today.due + today.fresh == 0) {
+    if (!wordsLeft && sentences.due == 0) {
         m_ctx.messenger.inform(Product::hintTitle(), QStringLiteral("今天没有要复习的单词，也没有新词了。"),
                                Messenger::Icon::Information);
         return;
     }
-    // Word review opens on the lesson "今日复习"; the book is made when the screen binds it.
+    // The screen opens on the lesson "今日复习"; the book is made when the screen binds it.
     LessonSelection selection;
     selection.Scene_Menu_Str01 = selection.Scene_Menu_Str02 = selection.Scene_Menu_Str03 =
         CourseCatalogue::todayReviewName();
-    selection.store(m_ctx.settings, Keys::WordReview::Lesson);
+    selection.store(m_ctx.settings, wordsLeft ? Keys::WordReview::Lesson : Keys::Sentence::Lesson);
     m_balloons->hideBalloon();
-    openModule(ModuleKind::WordReview);
+    openModule(wordsLeft ? ModuleKind::WordReview : ModuleKind::SentenceReading);
     // The navigation shows where the learner is, as after a home button: the word group open
-    // and "单词复习" pressed. A home button pressed earlier must not press its own now.
+    // and the screen's button pressed. A home button pressed earlier must not press its own now.
     m_buttonClickFrameBZ = 0;
     if (sFrameLookBar1->openGroup() != 1)
         sFrameLookBar1->setOpenGroup(1);

@@ -149,7 +149,7 @@ private:
     void applyReviewSettings();
     void refreshTodayReview();
     void openTodayReview();
-    TodayReview::Summary todayReviewSummary(DbStatus *status);
+    TodayReview::Summary todayReviewSummary(BookKind kind, DbStatus *status);
     void showStatistics();
 
     AppContext &m_ctx;

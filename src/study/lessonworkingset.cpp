@@ -14,7 +14,7 @@ QVariant nullable(const std::optional<QString> &text)
 }
 
 const QString kTextColumns = QStringLiteral("DanCi, YinBiao, CiXing, CiYi, Lesson, Unit, Book, GD_Flag");
-const QString kSentenceColumns = QStringLiteral("JuZi, JuYi, Lesson");
+const QString kSentenceColumns = QStringLiteral("JuZi, JuYi, Lesson, Book");
 
 } // namespace
 
@@ -108,8 +108,8 @@ DbStatus LessonWorkingSet::load(const QString &sourceName, const QString &lesson
         QStringLiteral("insert into ") + EngineSql::quoteIdentifier(m_table) +
             (words ? QStringLiteral("(DanCi, YinBiao, CiXing, CiYi, Sound_Zv, Sound_Chi, Lesson, Unit, "
                                     "Book, GD_Flag) values(:w, :y, :x, :m, :sz, :sc, :l, :u, :b, '0')")
-                   : QStringLiteral("(JuZi, JuYi, Sound_Zv, Sound_Chi, Lesson, SoundCode) "
-                                    "values(:w, :m, :sz, :sc, :l, '')")));
+                   : QStringLiteral("(JuZi, JuYi, Sound_Zv, Sound_Chi, Lesson, SoundCode, Book) "
+                                    "values(:w, :m, :sz, :sc, :l, '', :b)")));
     m_rows.reserve(total);
     for (int k : order) {
         const int r = k - 1;
@@ -119,11 +119,14 @@ DbStatus LessonWorkingSet::load(const QString &sourceName, const QString &lesson
             record.danCi = decode(Field::JuZi, source.text(r, QStringLiteral("JuZi")));
             record.ciYi = decode(Field::JuYi, source.text(r, QStringLiteral("JuYi")));
             record.lesson = source.text(r, QStringLiteral("Lesson"));
+            // Only the learner's library and "今日复习" name a book.
+            record.book = source.text(r, QStringLiteral("Book"));
             append.bind(QStringLiteral(":w"), *record.danCi)
                 .bind(QStringLiteral(":m"), *record.ciYi)
                 .bind(QStringLiteral(":sz"), source.blob(r, QStringLiteral("Sound_Zv")))
                 .bind(QStringLiteral(":sc"), source.blob(r, QStringLiteral("Sound_Chi")))
-                .bind(QStringLiteral(":l"), record.lesson);
+                .bind(QStringLiteral(":l"), record.lesson)
+                .bind(QStringLiteral(":b"), record.book);
             status = append.exec();
             if (!status.ok())
                 break;
@@ -181,6 +184,7 @@ DbStatus LessonWorkingSet::readRows()
             record.danCi = query.text(QStringLiteral("JuZi"));
             record.ciYi = query.text(QStringLiteral("JuYi"));
             record.lesson = query.text(QStringLiteral("Lesson"));
+            record.book = query.text(QStringLiteral("Book"));
             m_rows << record;
             continue;
         }

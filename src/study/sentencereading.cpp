@@ -44,7 +44,16 @@ void SentenceReading::startScreen()
 {
     m_view.page = Browse;
     showStoredSettings();
-    pressMode(1);
+    // "今日复习" holds the sentences due: it is a review, so it opens on the practice that
+    // answers them.
+    pressMode(m_lesson.lesson == CourseCatalogue::todayReviewName() ? Input + 1 : Browse + 1);
+}
+
+void SentenceReading::applyLesson(const LessonSelection &selection)
+{
+    StudyModule::applyLesson(selection);
+    if (m_view.page == Browse && m_lesson.lesson == CourseCatalogue::todayReviewName())
+        pressMode(Input + 1);
 }
 
 void SentenceReading::release()

@@ -114,6 +114,8 @@ public:
     bool presenterShowing() const { return m_presenterShowing; }
 
     void release() override;
+    // "今日复习" opens on input practice, however it was chosen.
+    void applyLesson(const LessonSelection &selection) override;
 
 signals:
     void focusRequested(SentenceReading::Focus focus);

@@ -95,7 +95,7 @@ void StudyMode::judged(bool right, bool withSound) const
     const WordRecord *record = set().current();
     QString book = QFileInfo(s.m_databases.file(s.m_spec.sourceName)).fileName();
     // "今日复习" gathers words of every book: each row names its own.
-    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName()) && record)
+    if ((book.isEmpty() || book == CourseCatalogue::todayReviewFileName(s.m_spec.book)) && record)
         book = record->book;
     const JudgedAnswer answer{s.m_spec.module,
                               m_number,

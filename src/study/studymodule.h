@@ -129,7 +129,7 @@ public:
     void start();
     virtual void release();
     CurrentLesson currentLesson() const { return m_lesson; }
-    void applyLesson(const LessonSelection &selection);
+    virtual void applyLesson(const LessonSelection &selection);
     std::optional<WordEntry> currentWord() const;
 
     // Study settings panel (each does nothing but show while the screen is busy).

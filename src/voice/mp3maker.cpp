@@ -245,9 +245,9 @@ void Mp3Maker::beginRun()
     m_outFolder = m_settings.outPath + fileNamePart(current.book) +
                   (words ? QStringLiteral("-单词") : QStringLiteral("-句子"));
     OutputFolder::ensure(m_outFolder);
-    // "今日复习" holds other words every day: each day's file keeps its date instead of
+    // "今日复习" holds other entries every day: each day's file keeps its date instead of
     // replacing the one the learner may still be listening to.
-    const QString title = words && current.lesson == CourseCatalogue::todayReviewName()
+    const QString title = current.lesson == CourseCatalogue::todayReviewName()
                               ? current.lesson + u' ' + m_ctx.today().toString(QStringLiteral("yyyy-MM-dd"))
                               : current.lesson;
     m_outFile = m_outFolder + u'/' + fileNamePart(title) + QStringLiteral(".mp3");

@@ -80,7 +80,7 @@ TEST_F(LessonMenuTest, TreeFromCatalogueWithUserBookAndCheckMarks)
     ASSERT_TRUE(buildLessonTree(db, BookKind::Word, nullptr, &unchecked).ok());
     EXPECT_FALSE(unchecked[0].checked);
 
-    // "今日复习" ends the word menu when the program has it, checked when it is the lesson.
+    // "今日复习" ends the menus when the program has it, checked when it is the lesson.
     const CurrentLesson today{QStringLiteral("今日复习"), QStringLiteral("今日复习"),
                               QStringLiteral("今日复习")};
     QList<LessonMenuNode> withToday;
@@ -91,8 +91,9 @@ TEST_F(LessonMenuTest, TreeFromCatalogueWithUserBookAndCheckMarks)
     EXPECT_EQ(withToday[3].children[0].children[0].level, 3);
     QList<LessonMenuNode> sentences;
     ASSERT_TRUE(buildLessonTree(db, BookKind::Sentence, nullptr, &sentences, true).ok());
-    for (const LessonMenuNode &book : sentences)
-        EXPECT_NE(book.name, QStringLiteral("今日复习"));
+    ASSERT_FALSE(sentences.isEmpty());
+    EXPECT_EQ(sentences.last().name, QStringLiteral("今日复习"));
+    EXPECT_FALSE(sentences.last().checked);
 }
 
 TEST_F(LessonMenuTest, SameUnitNameInTwoBooksListsBothUnitsLessons)

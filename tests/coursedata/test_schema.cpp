@@ -129,7 +129,7 @@ TEST(Schema, WorkTableScriptsRunAsTheyStand)
         {"word review", Schema::wordReviewTempScript(), QStringLiteral("WordTemp"),
          split("ID DanCi YinBiao CiXing CiYi Sound_Zv Sound_Chi Lesson Unit Book GD_Flag"), "CiXing"},
         {"sentence reading", Schema::textTempScript(), QStringLiteral("TextTemp"),
-         split("ID JuZi JuYi Sound_Zv Sound_Chi Lesson SoundCode"), "SoundCode"},
+         split("ID JuZi JuYi Sound_Zv Sound_Chi Lesson SoundCode Book"), "SoundCode"},
         {"voice repeater, words", Schema::wordTextTempScript(BookKind::Word), QStringLiteral("WordTextTemp"),
          split("ID DanCi YinBiao CiXing CiYi Sound_Zv Sound_Chi Lesson SoundCode"), "Lesson"},
         {"voice repeater, sentences", Schema::wordTextTempScript(BookKind::Sentence),

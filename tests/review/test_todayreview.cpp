@@ -203,4 +203,69 @@ TEST_F(TodayReviewTest, AnUnreadableBookLeavesOutOnlyItsOwnWords)
     EXPECT_EQ(today.count().unreadable, QStringList{QStringLiteral("c_B.dat")});
 }
 
+// The sentence session: the due sentences of the course's sentence books and of the learner's
+// library, keyed to their own books, and nothing new; words and sentences never cross.
+TEST_F(TodayReviewTest, SentencesDueComeBackInASessionOfTheirOwn)
+{
+    const QString sentenceBook = dir.filePath(QStringLiteral("j_A.dat"));
+    databases.bind(QStringLiteral("j"), sentenceBook, kPassword, Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(databases, QStringLiteral("j"), Schema::Store::SentenceBook).ok());
+    for (const char *text : {"Ciao a tutti!", "Come stai?", "uno"}) {
+        Query insert(databases, QStringLiteral("j"),
+                     QStringLiteral("insert into TB_Sentence values(:z, :y, :s, null, 'S1')"));
+        insert.bind(QStringLiteral(":z"), codec.encode(Field::JuZi, QString::fromUtf8(text)))
+            .bind(QStringLiteral(":y"), codec.encode(Field::JuYi, QStringLiteral("句")))
+            .bind(QStringLiteral(":s"), QByteArray("mp3:") + text);
+        ASSERT_TRUE(insert.exec().ok());
+    }
+    databases.disconnect(QStringLiteral("j"));
+    Query mine(databases, kUser,
+               QStringLiteral("insert into TB_Sentence(JuZi, JuYi, Lesson, Unit, Book) "
+                              "values(:z, '句', '我的课', '我的单元', '用户句子')"));
+    mine.bind(QStringLiteral(":z"), codec.encode(Field::JuZi, QStringLiteral("Il mio gatto dorme.")));
+    ASSERT_TRUE(mine.exec().ok());
+    mine.close();
+
+    ReviewStore store(databases, wall, kUser);
+    for (const auto &[book, text, mode] :
+         {std::tuple{"j_A.dat", "Ciao a tutti!", ReviewMode::SentenceInput},
+          std::tuple{"u_Data.dat", "Il mio gatto dorme.", ReviewMode::SentenceInput},
+          std::tuple{"j_A.dat", "uno", ReviewMode::WordByWord}, // a word met as a sentence: not asked
+          std::tuple{"c_A.dat", "due", ReviewMode::Recall}})
+        ASSERT_TRUE(store.record(key(book, text), Fsrs::Grade::Again, mode, 3000).ok());
+    wall.set(at(0, 12));
+
+    TodayReview sentences(store, databases, &codec, kPassword, BookKind::Sentence);
+    sentences.setBooks({{QStringLiteral("j_A.dat"), sentenceBook},
+                        {QStringLiteral("u_Data.dat"), dir.filePath(QStringLiteral("u_Data.dat"))}});
+    sentences.setNewPerDay(20); // no new sentences, whatever the limit of new words
+    const QString file = dir.filePath(CourseCatalogue::todayReviewFileName(BookKind::Sentence));
+    TodayReview::Summary summary;
+    ASSERT_TRUE(sentences.build(file, &summary).ok());
+    EXPECT_EQ(summary.due, 2);
+    EXPECT_EQ(summary.fresh, 0);
+    EXPECT_EQ(sentences.count().due, 2);
+    databases.bind(QStringLiteral("Out"), file, kPassword);
+    Query q(databases, QStringLiteral("Out"),
+            QStringLiteral("select JuZi, Lesson, Book, Sound_Zv from TB_Sentence order by rowid"));
+    ASSERT_TRUE(q.open().ok());
+    QStringList rows;
+    while (q.next())
+        rows << codec.decode(Field::JuZi, q.text(QStringLiteral("JuZi"))) + u'@' +
+                    q.text(QStringLiteral("Book")) + u'@' + q.text(QStringLiteral("Lesson"));
+    q.close();
+    databases.disconnect(QStringLiteral("Out"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Ciao a tutti!@j_A.dat@今日复习"),
+                                 QStringLiteral("Il mio gatto dorme.@u_Data.dat@今日复习")}));
+
+    // The word session has "due", not the sentences.
+    TodayReview words(store, databases, &codec, kPassword);
+    words.setBooks(books);
+    words.setNewPerDay(0);
+    ASSERT_TRUE(words.build(dir.filePath(CourseCatalogue::todayReviewFileName()), &summary).ok());
+    EXPECT_EQ(summary.due, 1);
+    EXPECT_EQ(rowsOf(dir.filePath(CourseCatalogue::todayReviewFileName())).value(0).word,
+              QStringLiteral("due"));
+}
+
 } // namespace

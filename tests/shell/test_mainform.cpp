@@ -639,7 +639,7 @@ int main(int argc, char **argv)
 
 // The home page's "今日复习" counts the words due by the end of today, counts again whenever
 // the home page shows, and opens word review on them; with nothing to ask it says so and
-// opens nothing.
+// opens nothing. Sentences due are counted too, and opened once no word is left.
 void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
 {
     TestProgram program;
@@ -732,8 +732,52 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
     QCOMPARE(program.messenger.shown[0].icon, Messenger::Icon::Warning);
     QCOMPARE(form.currentFrame()->kind(), ModuleKind::WordReview);
 
+    // A sentence typed wrong is due too: the button says so, and once no word is left the
+    // button opens sentence reading on it.
+    QVERIFY(databases
+                .exec(DbName::MenuData,
+                      QStringLiteral("insert into TB_jBook(Book, DBFileName) values ('常用句子', 'j_A.dat')"))
+                .ok());
+    databases.bind(QStringLiteral("Sentences"), program.folder() + QStringLiteral("data/j_A.dat"), password,
+                   Databases::Open::CreateIfMissing);
+    QVERIFY(Schema::create(databases, QStringLiteral("Sentences"), Schema::Store::SentenceBook).ok());
+    QVERIFY(databases
+                .exec(QStringLiteral("Sentences"),
+                      QStringLiteral("insert into TB_Sentence(JuZi, JuYi, Lesson) values('%1', '句', 'S1')")
+                          .arg(codec.encode(Field::JuZi, QStringLiteral("Ciao a tutti!"))))
+                .ok());
+    databases.disconnect(QStringLiteral("Sentences"));
+    TodayReview sentences(reviews, databases, &codec, password, BookKind::Sentence);
+    program.context.todaySentences = &sentences;
+    QVERIFY(reviews
+                .record(ReviewItemKey::of(QStringLiteral("j_A.dat"), QStringLiteral("Ciao a tutti!")),
+                        Fsrs::Grade::Again, ReviewMode::SentenceInput, 9000)
+                .ok());
+    form.FirstPage_SpeedButton->click();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 1 个\n新词 1 个\n句子 1 个"));
+    QVERIFY(form.TodayReview_Button->toolTip().contains(QStringLiteral("今天到期的句子：1 个")));
+    QVERIFY2(form.TodayReview_Button->sizeHint().height() <= form.TodayReview_Button->height(),
+             "all four lines show");
+    today.setNewPerDay(0);
+    QVERIFY(reviews
+                .record(ReviewItemKey::of(QStringLiteral("c_A.dat"), QStringLiteral("uno")),
+                        Fsrs::Grade::Easy, ReviewMode::Recall, 1000)
+                .ok());
+    form.FirstPage_SpeedButton->click();
+    QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 0 个\n句子 1 个"));
+    program.messenger.shown.clear();
+    form.TodayReview_Button->click();
+    QVERIFY(program.messenger.shown.isEmpty());
+    QVERIFY(form.currentFrame());
+    QCOMPARE(form.currentFrame()->kind(), ModuleKind::SentenceReading);
+    QCOMPARE(program.settings.readString(QStringLiteral("Sentence"), Keys::Sentence::Lesson.lesson(), {}),
+             CourseCatalogue::todayReviewName());
+    QCOMPARE(form.navigationBar()->openGroup(), 1);
+    QVERIFY(form.navigationBar()->openFrame()->button(3)->isChecked());
+
     form.FirstPage_SpeedButton->click();
     program.context.databases = nullptr;
     program.context.reviews = nullptr;
     program.context.todayReview = nullptr;
+    program.context.todaySentences = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "coursedata/catalogue.h"
 #include "coursedata/schema.h"
 #include "review/reviewstore.h"
+#include "review/todayreview.h"
 #include "review/walltime.h"
 #include "settings/inifile.h"
 #include "study/sentencereading.h"
@@ -372,6 +373,59 @@ TEST_F(SentenceReviewTest, ASentenceTypedWhileItIsOnShowCountsAsHard)
         EXPECT_EQ(store->log().last().grade, grade) << "variant " << variant;
         program.clock.advance(1500); // the right sentence leaves; the next one is asked
     }
+}
+
+// A sentence answered wrong comes back in the sentence menu's "今日复习", and an answer there
+// goes to the sentence's own book, not to the session's file.
+TEST_F(SentenceReviewTest, TodaysReviewBringsBackADueSentenceUnderItsOwnBook)
+{
+    set("TXie_Learn_Mode", 3);
+    {
+        auto screen = open(2);
+        program.clock.advance(3000);
+        screen->input().setInput(QStringLiteral("Ciao"));
+        screen->input().enterAnswer(); // wrong: due again today
+        program.clock.advance(4000);
+        screen->release();
+    }
+    ASSERT_EQ(store->log().size(), 1);
+
+    const QString session =
+        program.folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName(BookKind::Sentence);
+    TodayReview today(*store, book.databases, &book.codec, QByteArrayLiteral("test-password"),
+                      BookKind::Sentence);
+    today.setBooks({{QStringLiteral("j_TEST.dat"), program.folder() + QStringLiteral("data/j_TEST.dat")}});
+    wall.advance(3600);
+    TodayReview::Summary summary;
+    ASSERT_TRUE(today.build(session, &summary).ok());
+    EXPECT_EQ(summary.due, 1);
+    book.databases.bind(DbName::SentenceData, session, QByteArrayLiteral("test-password"));
+    set("LessonName", CourseCatalogue::todayReviewName());
+
+    // A review: the screen opens on input practice.
+    auto screen = std::make_unique<SentenceReading>(program.context);
+    screen->start();
+    program.clock.advance(200);
+    EXPECT_EQ(screen->view().page, SentenceReading::Input);
+    ASSERT_EQ(screen->workingSet().rowCount(), 1);
+    EXPECT_EQ(sentenceOf(*screen), QStringLiteral("Ciao, come stai?"));
+    program.clock.advance(7000);
+    screen->input().setInput(QStringLiteral("Ciao, come stai?"));
+    screen->input().enterAnswer();
+    ASSERT_EQ(store->log().size(), 2);
+    EXPECT_EQ(store->log().last().key,
+              ReviewItemKey::of(QStringLiteral("j_TEST.dat"), QStringLiteral("Ciao, come stai?")));
+    EXPECT_EQ(store->log().last().grade, Fsrs::Grade::Good);
+
+    // Chosen from the lesson menu while browsing, it opens input practice too.
+    screen->pressMode(1);
+    program.clock.advance(200);
+    LessonSelection selection;
+    selection.Scene_Menu_Str01 = selection.Scene_Menu_Str02 = selection.Scene_Menu_Str03 =
+        CourseCatalogue::todayReviewName();
+    screen->applyLesson(selection);
+    program.clock.advance(200);
+    EXPECT_EQ(screen->view().page, SentenceReading::Input);
 }
 
 TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongOne)

@@ -349,7 +349,7 @@ TEST_F(Mp3MakerTest, TodaysReviewIsMadeIntoAnMp3OfTheWordsDue)
     today.setBooks({{bookFile, bookPath}});
     today.setNewPerDay(0);
     CourseCatalogue catalogue(databases, program().messenger, QByteArray());
-    catalogue.setTodayReviewMaker([&] {
+    catalogue.setTodayReviewMaker([&](BookKind) {
         const QString file =
             program().folder() + QStringLiteral("Temp/") + CourseCatalogue::todayReviewFileName();
         return today.build(file).ok() ? file : QString();
