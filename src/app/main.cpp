@@ -174,7 +174,7 @@ int run(int argc, char *argv[])
                          Messenger::Icon::Warning);
     // Once a day, a copy of the learner's library before anything can change it. A large
     // library takes seconds: it is copied while the welcome window is up, and the main window,
-    // which may write to it, waits for the copy.
+    // which may write to it (and opens the databases), waits for the copy.
     std::future<DbStatus> dailyCopy =
         LibraryBackups::takeDailyInBackground(LibraryBackups(settings, context.today));
 

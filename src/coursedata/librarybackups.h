@@ -62,7 +62,11 @@ public:
     DbStatus takeDailyIfDue(bool *taken = nullptr);
     // The same on a worker thread, so that a large library is copied while the welcome
     // window is up instead of before anything shows. Nothing may write the library until the
-    // future is ready; destroying the future waits for the copy.
+    // future is ready; destroying the future waits for the copy. Meanwhile other threads may
+    // only use encrypted connections they opened before: SQLCipher 3.4 makes a lock shared by
+    // all of them when the first one opens, frees it when the last one closes and reads it
+    // unlocked, and ThreadSanitizer reports a race when another thread opens its first
+    // connection while the copy runs.
     static std::future<DbStatus> takeDailyInBackground(LibraryBackups backups);
     // A copy now. A missing library has nothing to lose: no copy, and success. `file`
     // receives the new copy's path; `protect` is never deleted by the thinning.

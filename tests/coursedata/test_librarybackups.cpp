@@ -208,21 +208,25 @@ TEST_F(LibraryBackupsTest, ACopyTakenDuringAnEditIsConsistent)
     EXPECT_EQ(files().size(), 2);
 }
 
-// The start-up copy runs on a worker thread while the program reads the library: the reads
-// go on, the copy is whole once the future is ready, and a failure comes through it.
+// The start-up copy runs on a worker thread while the program reads the library through a
+// connection it opened before: the reads go on, the copy is whole once the future is ready,
+// and a failure comes through it.
 TEST_F(LibraryBackupsTest, TheStartUpCopyIsMadeBesideTheProgramsReads)
 {
     const QByteArray password = CourseSecrets::coursePassword(nullptr);
     makeLibrary(password, 5000);
     today = QDate(2026, 12, 13);
-    std::future<DbStatus> copy = LibraryBackups::takeDailyInBackground(backups(password));
     Databases program;
     program.bind(DbName::UserData, library(), password);
+    const auto count = [&program] {
+        Query n(program, DbName::UserData, QStringLiteral("select count(*) as n from TB_Word"));
+        return n.open().ok() && n.next() ? n.integer(QStringLiteral("n")) : -1;
+    };
+    ASSERT_EQ(count(), 5000);
+    std::future<DbStatus> copy = LibraryBackups::takeDailyInBackground(backups(password));
     int reads = 0;
     do {
-        Query n(program, DbName::UserData, QStringLiteral("select count(*) as n from TB_Word"));
-        ASSERT_TRUE(n.open().ok() && n.next()) << qPrintable(n.status().text());
-        ASSERT_EQ(n.integer(QStringLiteral("n")), 5000);
+        ASSERT_EQ(count(), 5000);
         ++reads;
     } while (copy.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready);
     const DbStatus status = copy.get();
