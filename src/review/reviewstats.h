@@ -27,7 +27,8 @@ struct ReviewStatistics
 
     QList<Day> days;   // the last `historyDays` days, oldest first, today last
     QList<Week> weeks; // the weeks those days touch, oldest first
-    // Words, what today's review asks; sentences count only among the reviews above.
+    // Words only, as the word session of today's review asks them; sentences (their own
+    // session) count only among the reviews above.
     QList<int> forecast;   // words due on each of the next 30 days; today includes the overdue
     int newItems = 0;      // course words never graded
     int learningItems = 0; // learning or relearning
