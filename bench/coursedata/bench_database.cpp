@@ -1,3 +1,4 @@
+#include "benchrecording.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
@@ -14,8 +15,6 @@
 // test mode's leaving cost, on an encrypted book made here.
 
 namespace {
-
-constexpr int kRecordingBytes = 10 * 1024;
 
 const QByteArray kPassword = QByteArrayLiteral("bench-password");
 
@@ -34,14 +33,6 @@ QString meaning(int i)
 {
     static const char *meanings[] = {"房子", "城市", "为什么", "星期一", "美丽的", "我有它", "学校", "去"};
     return QString::fromUtf8(meanings[i % 8]) + QString::number(i);
-}
-
-QByteArray recording(int seed)
-{
-    QByteArray bytes(kRecordingBytes, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 131 + seed * 7) & 0xff);
-    return bytes;
 }
 
 // A word book with a lesson of 20 words and one of 1000, each word with its text fields
@@ -66,8 +57,8 @@ struct Book
                     .bind(":y", "[paˈrɔla]")
                     .bind(":x", "n.")
                     .bind(":m", codec.encode(Field::CiYi, meaning(i)))
-                    .bind(":sz", recording(i))
-                    .bind(":sc", recording(i + 1))
+                    .bind(":sz", benchRecording(i))
+                    .bind(":sc", benchRecording(i + 1))
                     .bind(":l", lesson)
                     .bind(":u", "实用单词1000个")
                     .bind(":b", "基础词汇");

@@ -1,3 +1,4 @@
+#include "benchrecording.h"
 #include "coursedata/database.h"
 #include "coursedata/librarybackups.h"
 #include "coursedata/schema.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-constexpr int kRecordingBytes = 10 * 1024;
-
 const QByteArray kPassword = QByteArrayLiteral("bench-password");
-
-QByteArray recording(int seed)
-{
-    QByteArray bytes(kRecordingBytes, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 131 + seed * 7) & 0xff);
-    return bytes;
-}
 
 struct Library
 {
@@ -50,8 +41,8 @@ struct Library
                                         "values(:w, :m, :sz, :sc, :l, :u)"));
             insert.bind(":w", QStringLiteral("parola%1").arg(i))
                 .bind(":m", QStringLiteral("词%1").arg(i))
-                .bind(":sz", recording(i))
-                .bind(":sc", recording(i + 1))
+                .bind(":sz", benchRecording(i))
+                .bind(":sc", benchRecording(i + 1))
                 .bind(":l", QStringLiteral("第%1组").arg(i / 20 + 1))
                 .bind(":u", QStringLiteral("我的单词"));
             insert.exec();

@@ -46,13 +46,13 @@ void SentenceReading::startScreen()
     showStoredSettings();
     // "今日复习" holds the sentences due: it is a review, so it opens on the practice that
     // answers them.
-    pressMode(m_lesson.lesson == CourseCatalogue::todayReviewName() ? Input + 1 : Browse + 1);
+    pressMode(onTodayReview() ? Input + 1 : Browse + 1);
 }
 
 void SentenceReading::applyLesson(const LessonSelection &selection)
 {
     StudyModule::applyLesson(selection);
-    if (m_view.page == Browse && m_lesson.lesson == CourseCatalogue::todayReviewName())
+    if (m_view.page == Browse && onTodayReview())
         pressMode(Input + 1);
 }
 

@@ -278,10 +278,14 @@ void StudyModule::showTestSettings(bool oneEach)
 // ---------------------------------------------------------------------------------------
 // Loading
 
+bool StudyModule::onTodayReview() const
+{
+    return m_lesson.lesson == CourseCatalogue::todayReviewName();
+}
+
 UnfinishedStore::Question StudyModule::resumeQuestion(int mode) const
 {
-    return m_lesson.lesson == CourseCatalogue::todayReviewName() ? UnfinishedStore::Question::None
-                                                                 : m_store->questionFor(mode);
+    return onTodayReview() ? UnfinishedStore::Question::None : m_store->questionFor(mode);
 }
 
 void StudyModule::loadLesson(quint64 seed)

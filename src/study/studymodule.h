@@ -193,9 +193,11 @@ protected:
     // The mode to open when the screen starts: the first, the unfinished one, or the first
     // with the lesson reported as finished (`finishedText`).
     void openFirstMode(const QString &finishedText);
-    // What the unfinished store offers when `mode` (its button) loads. "今日复习" is built from
-    // the schedule each time it opens, which already knows what is left: words kept from an
-    // earlier visit, an earlier day or another lesson are not offered.
+    // The lesson is "今日复习", built from the schedule each time it opens.
+    bool onTodayReview() const;
+    // What the unfinished store offers when `mode` (its button) loads. "今日复习" already knows
+    // what is left: words kept from an earlier visit, an earlier day or another lesson are
+    // not offered.
     UnfinishedStore::Question resumeQuestion(int mode) const;
     // Reads the lesson into the working set in the panel's order.
     void loadLesson(quint64 seed);
