@@ -1,5 +1,6 @@
 #include "benchrecording.h"
 #include "coursedata/database.h"
+#include "coursedata/derivedkeys.h"
 #include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
 #include "study/lessonworkingset.h"
@@ -83,21 +84,26 @@ Book &book()
 
 } // namespace
 
-// A word screen's lesson load on a cold connection: a fresh set of bindings, so the first
-// query opens the encrypted book and derives its key; then LessonWorkingSet::load: the
-// lesson query, the work table on "MEMORY", every word appended with its recordings, and
-// "DanCi" and "CiYi" deciphered. The last load's texts are checked against what was
-// enciphered. Against BM_SqlcipherCliSelectLesson, the same query by the sqlcipher
-// command line on the same file (process start and key derivation included); run both
-// with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
-static void BM_LoadLessonColdConnection(benchmark::State &state)
+// A word screen's lesson load on a fresh connection: a new set of bindings, so the first
+// query opens the encrypted book; then LessonWorkingSet::load: the lesson query, the work
+// table on "MEMORY", every word appended with its recordings, and "DanCi" and "CiYi"
+// deciphered. "first:1" is the book's first open since the program started, which derives
+// its key from the password; "first:0" every later one (a module switch, a lesson chosen
+// again). The last load's texts are checked against what was enciphered. Against
+// BM_SqlcipherCliSelectLesson, the same query by the sqlcipher command line on the same
+// file (process start and key derivation included); run both with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+static void BM_LoadLessonFreshConnection(benchmark::State &state)
 {
     const int rows = int(state.range(0));
+    const bool first = state.range(1) != 0;
     Book &b = book();
     int loaded = 0;
     QString lastWord;
     QString lastMeaning;
     for (auto _ : state) {
+        if (first)
+            DerivedKeys::forgetAll();
         Databases databases;
         databases.bind(QStringLiteral("Word_Data"), b.file(), kPassword);
         LessonWorkingSet set(databases, &b.codec, QStringLiteral("WordTemp"), Schema::wordTempScript());
@@ -112,10 +118,9 @@ static void BM_LoadLessonColdConnection(benchmark::State &state)
         state.SkipWithError("the lesson was not loaded and deciphered");
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_LoadLessonColdConnection)
-    ->ArgName("rows")
-    ->Arg(20)
-    ->Arg(1000)
+BENCHMARK(BM_LoadLessonFreshConnection)
+    ->ArgNames({"rows", "first"})
+    ->ArgsProduct({{20, 1000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -150,17 +155,25 @@ BENCHMARK(BM_SqlcipherCliSelectLesson)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The cost of the first query after a module switch: opening the file and deriving the key.
+// The cost of the first query after a module switch: opening the file and keying it, from
+// the password at the book's first open since the start ("first:1"), from the key learnt
+// then at every later one ("first:0").
 static void BM_ConnectEncryptedBook(benchmark::State &state)
 {
+    const bool first = state.range(0) != 0;
     Databases databases;
     databases.bind(QStringLiteral("Word_Data"), book().file(), kPassword);
+    DbStatus status;
     for (auto _ : state) {
-        databases.connect(QStringLiteral("Word_Data"));
+        if (first)
+            DerivedKeys::forgetAll();
+        status = databases.connect(QStringLiteral("Word_Data"));
         databases.disconnect(QStringLiteral("Word_Data"));
     }
+    if (!status.ok())
+        state.SkipWithError(qPrintable(status.text()));
 }
-BENCHMARK(BM_ConnectEncryptedBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectEncryptedBook)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Leaving a word screen in a test mode with a lesson of 1000 words: the working set to the
 // unfinished-word store, and back when the learner resumes.

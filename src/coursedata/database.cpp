@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "derivedkeys.h"
 #include "enginesql.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -99,6 +100,20 @@ DbStatus engineError(sqlite3 *db, int rc, const QString &name)
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// Opens `file` with `key` and reads its first page: the key is only tried then, so a wrong
+// password shows at connecting rather than somewhere in the middle of a module.
+int openKeyed(const QString &file, int flags, const QByteArray &key, sqlite3 **db)
+{
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), db, flags, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty())
+        rc = sqlite3_key(*db, key.constData(), int(key.size()));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(*db, kBusyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 std::shared_ptr<DatabaseConnection> openConnection(const QString &name, const QString &file,
                                                    const QByteArray &password, bool create, DbStatus &status)
 {
@@ -115,16 +130,11 @@ std::shared_ptr<DatabaseConnection> openConnection(const QString &name, const QS
             DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("unable to open database file ") + file, name);
         return {};
     }
+    DerivedKeys::Key key;
+    if (!password.isEmpty())
+        key = DerivedKeys::forFile(file, password);
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
-    if (rc == SQLITE_OK && !password.isEmpty())
-        rc = sqlite3_key(db, password.constData(), int(password.size()));
-    if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // The key is only tried when the first page is read; read it now, so that a wrong
-    // password shows at connecting rather than somewhere in the middle of a module.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int rc = openKeyed(file, flags, key.sqlKey, &db);
     if (rc != SQLITE_OK) {
         status = engineError(db, rc, name);
         if (status.code == SQLITE_CANTOPEN)
@@ -132,6 +142,7 @@ std::shared_ptr<DatabaseConnection> openConnection(const QString &name, const QS
         sqlite3_close_v2(db);
         return {};
     }
+    DerivedKeys::remember(key, password);
     status = {};
     return std::make_shared<DatabaseConnection>(db, name);
 }

@@ -1,4 +1,5 @@
 #include "coursedata/database.h"
+#include "coursedata/derivedkeys.h"
 #include "coursedata/schema.h"
 
 #include "testsupport.h"
@@ -111,6 +112,56 @@ TEST_F(DatabaseTest, PasswordDecidesWhetherTheFileOpens)
         }
         databases.disconnect(kName);
     }
+}
+
+// The key learnt at a book's first connect is used again at the next, so it must stay a
+// key of that very file: the files must stay what SQLCipher makes of the password, and a
+// file replaced by another (a restored backup) must not be read with the old key.
+TEST_F(DatabaseTest, AKeyLearntAtConnectingOpensOnlyItsOwnFile)
+{
+    const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (sqlcipher.isEmpty())
+        GTEST_SKIP() << "no sqlcipher command";
+    const auto cli = [&](const QByteArray &script) {
+        QProcess p;
+        p.start(sqlcipher, {QStringLiteral("-batch"), program.file(QStringLiteral("data/u_Data.dat"))});
+        p.write("PRAGMA key = '" + kPassword + "';\n" + script);
+        p.closeWriteChannel();
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const QString file = program.file(QStringLiteral("data/u_Data.dat"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_EQ(cli("create table T(a); insert into T values('by the command line'); select count(*) from T;"),
+              QStringLiteral("1"));
+    DerivedKeys::forgetAll();
+    const QString all = QStringLiteral("select group_concat(a, '|') from T");
+
+    databases.bind(kName, file, kPassword);
+    EXPECT_EQ(firstText(databases, kName, all), QStringLiteral("by the command line"));
+    databases.disconnect(kName);
+    EXPECT_TRUE(DerivedKeys::forFile(file, kPassword).remembered);
+    EXPECT_FALSE(DerivedKeys::forFile(file, QByteArrayLiteral("Z0rv@ni")).remembered);
+
+    // Written through the remembered key, read back by the command line from the password.
+    ASSERT_TRUE(databases.exec(kName, QStringLiteral("insert into T values('by the program')")).ok());
+    databases.disconnect(kName);
+    EXPECT_EQ(cli("select group_concat(a, '|') from T;"),
+              QStringLiteral("by the command line|by the program"));
+
+    // Another file with the same password has a salt of its own.
+    QFile::remove(file);
+    ASSERT_EQ(cli("create table T(a); insert into T values('restored'); select count(*) from T;"),
+              QStringLiteral("1"));
+    EXPECT_FALSE(DerivedKeys::forFile(file, kPassword).remembered);
+    DbStatus status;
+    EXPECT_EQ(firstText(databases, kName, all, &status), QStringLiteral("restored"))
+        << qPrintable(status.text());
+    databases.disconnect(kName);
+
+    // A wrong password is never served by the right one's key.
+    databases.bind(kName, file, QByteArrayLiteral("Z0rv@ni"));
+    EXPECT_EQ(databases.connect(kName).code, SQLITE_NOTADB);
 }
 
 TEST_F(DatabaseTest, PlainStoreIsReadableByTheSqliteCommandLine)
