@@ -46,24 +46,24 @@ ReviewStatistics ReviewStatistics::compute(ReviewStore &store, int historyDays, 
     }
 
     out.forecast = QList<int>(30, 0);
-    int known = 0;
-    // The states and the forecast are of words, what today's review asks.
+    out.sentenceForecast = QList<int>(30, 0);
+    int knownWords = 0;
+    // Split as today's review splits them: an item only ever typed as a sentence comes back in
+    // the sentence session, everything else in the word session.
     const QSet<ReviewItemKey> sentences = s.ok() ? store.sentenceItems(&s) : QSet<ReviewItemKey>();
     if (s.ok()) {
         for (const ReviewItem &item : store.allItems(&s)) {
-            if (sentences.contains(item.key))
-                continue;
-            ++known;
-            if (item.card.state == Fsrs::State::Review)
-                ++out.reviewItems;
-            else
-                ++out.learningItems;
+            const bool sentence = sentences.contains(item.key);
+            knownWords += !sentence;
+            int &learning = sentence ? out.sentenceLearningItems : out.learningItems;
+            int &review = sentence ? out.sentenceReviewItems : out.reviewItems;
+            ++(item.card.state == Fsrs::State::Review ? review : learning);
             const qint64 ahead = std::max<qint64>(0, today.daysTo(WallTime::dayOf(item.card.due)));
             if (ahead < 30)
-                out.forecast[int(ahead)] += 1;
+                (sentence ? out.sentenceForecast : out.forecast)[int(ahead)] += 1;
         }
     }
-    out.newItems = std::max(0, courseItems - known);
+    out.newItems = std::max(0, courseItems - knownWords);
     if (status)
         *status = s;
     return out;

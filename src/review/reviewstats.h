@@ -27,12 +27,16 @@ struct ReviewStatistics
 
     QList<Day> days;   // the last `historyDays` days, oldest first, today last
     QList<Week> weeks; // the weeks those days touch, oldest first
-    // Words only, as the word session of today's review asks them; sentences (their own
-    // session) count only among the reviews above.
+    // Words and sentences apart, as today's review asks them in sessions of their own; the
+    // reviews above count both.
     QList<int> forecast;   // words due on each of the next 30 days; today includes the overdue
     int newItems = 0;      // course words never graded
     int learningItems = 0; // learning or relearning
     int reviewItems = 0;
+    // Sentences typed in input practice; the course's sentences never typed are not counted.
+    QList<int> sentenceForecast; // as `forecast`
+    int sentenceLearningItems = 0;
+    int sentenceReviewItems = 0;
 
     static ReviewStatistics compute(ReviewStore &store, int historyDays, int courseItems,
                                     DbStatus *status = nullptr);

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -166,26 +167,43 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         grid->addWidget(addChart(chart), 1, 0);
     }
 
-    // Due forecast, 30 days.
+    // Due forecast, 30 days: words, and stacked on them the sentences, which come back in a
+    // session of their own. A learner who never typed a sentence sees the words alone.
     {
-        auto *set = new QBarSet(QStringLiteral("到期"));
-        set->setColor(border);
-        set->setBorderColor(border);
+        const int days = int(stats.forecast.size());
+        const auto sentencesOn = [&](int i) {
+            return i < stats.sentenceForecast.size() ? stats.sentenceForecast[i] : 0;
+        };
+        const bool sentences = stats.sentenceLearningItems + stats.sentenceReviewItems > 0 ||
+                               std::any_of(stats.sentenceForecast.cbegin(), stats.sentenceForecast.cend(),
+                                           [](int n) { return n > 0; });
+        auto *words = new QBarSet(QStringLiteral("单词"));
+        words->setColor(border);
+        words->setBorderColor(border);
+        auto *series = new QStackedBarSeries;
+        series->append(words);
+        QBarSet *typed = nullptr;
+        if (sentences) {
+            typed = new QBarSet(QStringLiteral("句子"));
+            typed->setColor(accent);
+            typed->setBorderColor(accent);
+            series->append(typed);
+        }
         double max = 0;
         const QDate today = stats.days.isEmpty() ? QDate::currentDate() : stats.days.back().day;
         QList<QDate> dates;
-        for (int i = 0; i < stats.forecast.size(); ++i) {
+        for (int i = 0; i < days; ++i) {
             dates << today.addDays(i);
-            *set << stats.forecast[i];
-            max = std::max(max, double(stats.forecast[i]));
+            *words << stats.forecast[i];
+            if (typed)
+                *typed << sentencesOn(i);
+            max = std::max(max, double(stats.forecast[i] + (typed ? sentencesOn(i) : 0)));
         }
-        auto *series = new QBarSeries;
-        series->append(set);
         series->setBarWidth(0.8);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("未来30天到期"));
         attach(chart, series, dayAxis(dates, QStringLiteral("今天")), countAxis(max, QStringLiteral("个")));
-        chart->legend()->hide();
+        chart->legend()->setVisible(sentences);
         grid->addWidget(addChart(chart), 1, 1);
     }
 
@@ -214,7 +232,15 @@ StudyStatisticsForm::StudyStatisticsForm(const ReviewStatistics &stats, const Co
         }
         series->setPieSize(0.9);
         auto *chart = new QChart;
-        chart->setTitle(QStringLiteral("单词状态"));
+        // The pie is of words, beside the course's words never studied. The sentences typed have
+        // no such share (those never typed are not counted): a line under the title.
+        QString title = QStringLiteral("单词状态");
+        if (stats.sentenceLearningItems + stats.sentenceReviewItems > 0)
+            title += QStringLiteral("<br><span style=\"font-weight:normal\"><small>句子：学习中 %1 个，"
+                                    "复习中 %2 个</small></span>")
+                         .arg(stats.sentenceLearningItems)
+                         .arg(stats.sentenceReviewItems);
+        chart->setTitle(title);
         chart->addSeries(series);
         grid->addWidget(addChart(chart), 2, 0);
     }

@@ -11,9 +11,9 @@ class QChart;
 class QChartView;
 class QPushButton;
 
-// "学习统计": reviews per day, true retention per week, the due forecast, items by state and
-// the study time per day, drawn in the skin's colours. The figures come worked out
-// (ReviewStatistics); this window only draws them and saves the picture.
+// "学习统计": reviews per day, true retention per week, the due forecast of words and sentences,
+// items by state and the study time per day, drawn in the skin's colours. The figures come
+// worked out (ReviewStatistics); this window only draws them and saves the picture.
 class StudyStatisticsForm : public QDialog
 {
     Q_OBJECT

@@ -90,6 +90,53 @@ TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
     }
 }
 
+// A sentence typed comes back in the sentence session: the statistics count it there, on the
+// day it is due, and never among the words, even a word due the same day.
+TEST(ReviewStatistics, SentencesHaveTheirOwnForecastAndStates)
+{
+    QTemporaryDir dir;
+    Databases databases;
+    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
+                   Databases::Open::CreateIfMissing);
+    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+    const QDate day(2026, 3, 2);
+    ManualWallTime wall(at(day, 9));
+    ReviewStore store(databases, wall, kUser);
+    const ReviewItemKey word = ReviewItemKey::of(QStringLiteral("W.dat"), QStringLiteral("uno"));
+    const ReviewItemKey known = ReviewItemKey::of(QStringLiteral("j_S.dat"), QStringLiteral("Ciao a tutti!"));
+    const ReviewItemKey missed = ReviewItemKey::of(QStringLiteral("j_S.dat"), QStringLiteral("Buongiorno."));
+    // The same grade at the same moment: the word and the sentence fall due on the same day.
+    ASSERT_TRUE(store.record(word, Fsrs::Grade::Easy, ReviewMode::Recall, 0).ok());
+    ASSERT_TRUE(store.record(known, Fsrs::Grade::Easy, ReviewMode::SentenceInput, 0).ok());
+    ASSERT_TRUE(store.record(missed, Fsrs::Grade::Again, ReviewMode::SentenceInput, 0).ok());
+    const QDate due = WallTime::dayOf(store.card(known).due);
+    ASSERT_EQ(WallTime::dayOf(store.card(word).due), due);
+    const int ahead = int(day.daysTo(due));
+    ASSERT_GT(ahead, 0);
+    ASSERT_LT(ahead, 30);
+
+    DbStatus status;
+    ReviewStatistics stats = ReviewStatistics::compute(store, 7, 10, &status);
+    ASSERT_TRUE(status.ok()) << status.text().toStdString();
+    QList<int> words(30, 0), sentences(30, 0);
+    words[ahead] = 1;
+    sentences[0] = 1; // the one missed, asked again in minutes
+    sentences[ahead] = 1;
+    EXPECT_EQ(stats.forecast, words);
+    ASSERT_EQ(stats.sentenceForecast, sentences);
+    EXPECT_EQ(stats.learningItems, 0);
+    EXPECT_EQ(stats.reviewItems, 1);
+    EXPECT_EQ(stats.newItems, 9);
+    EXPECT_EQ(stats.sentenceLearningItems, 1);
+    EXPECT_EQ(stats.sentenceReviewItems, 1);
+
+    // Left undone past their day, both sentences are due today.
+    wall.set(at(due.addDays(3), 9));
+    stats = ReviewStatistics::compute(store, 7, 10);
+    EXPECT_EQ(stats.sentenceForecast[0], 2);
+    EXPECT_EQ(stats.forecast[0], 1);
+}
+
 } // namespace
 
 namespace {

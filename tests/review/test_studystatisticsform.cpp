@@ -6,10 +6,12 @@
 
 #include "fulldisk.h"
 
+#include <QBarSet>
 #include <QChartView>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
@@ -24,13 +26,15 @@ const QString kUser = QStringLiteral("User_Data");
 const StudyStatisticsForm::Colors kColors{QColor(0xdfe8f0), QColor(0xf4f8fb), QColor(0x7f9cb5),
                                           QColor(0x2f6ea5), QColor(0x3d4a57), QColor(0x1d2630)};
 
-// Sixty days of a learner: twelve new words most days, every due word answered with the
-// recall the model predicts, half an hour's study or so.
+// Sixty days of a learner: twelve new words and two sentences typed most days, every due item
+// answered with the recall the model predicts, half an hour's study or so.
 void simulateSixtyDays(ReviewStore &store, ManualWallTime &wall, const QDate &first)
 {
     std::mt19937 random(42);
     std::uniform_real_distribution<double> uniform(0, 1);
+    const QString sentenceBook = QStringLiteral("j_Frasi01.dat");
     int next = 0;
+    int nextSentence = 0;
     for (int day = 0; day < 60; ++day) {
         const QDate date = first.addDays(day);
         if (day % 9 == 8)
@@ -44,7 +48,9 @@ void simulateSixtyDays(ReviewStore &store, ManualWallTime &wall, const QDate &fi
                                       : u < 0.15 ? Fsrs::Grade::Hard
                                       : u < 0.9  ? Fsrs::Grade::Good
                                                  : Fsrs::Grade::Easy;
-            store.record(item.key, grade, ReviewMode::Recall, 3000);
+            store.record(item.key, grade,
+                         item.key.book == sentenceBook ? ReviewMode::SentenceInput : ReviewMode::Recall,
+                         3000);
             wall.advance(20);
         }
         for (int i = 0; i < 12; ++i, ++next) {
@@ -53,6 +59,13 @@ void simulateSixtyDays(ReviewStore &store, ManualWallTime &wall, const QDate &fi
             store.record(key, uniform(random) < 0.3 ? Fsrs::Grade::Again : Fsrs::Grade::Good,
                          ReviewMode::WordByWord, 3000);
             wall.advance(30);
+        }
+        for (int i = 0; i < 2; ++i, ++nextSentence) {
+            const auto key =
+                ReviewItemKey::of(sentenceBook, QStringLiteral("Frase numero %1.").arg(nextSentence));
+            store.record(key, uniform(random) < 0.3 ? Fsrs::Grade::Hard : Fsrs::Grade::Good,
+                         ReviewMode::SentenceInput, 20000);
+            wall.advance(60);
         }
         store.addStudySeconds(date, 900 + int(uniform(random) * 1800));
     }
@@ -69,6 +82,8 @@ private slots:
     void reportsAnExportThatCannotBeWritten();
     void countAxesGoUpInWholeSteps_data();
     void countAxesGoUpInWholeSteps();
+    void showsTheSentencesBesideTheWords_data();
+    void showsTheSentencesBesideTheWords();
 };
 
 void TestStudyStatisticsForm::drawsSixtyDaysAndExportsThePicture()
@@ -219,6 +234,75 @@ void TestStudyStatisticsForm::countAxesGoUpInWholeSteps()
     QCOMPARE(seen.size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(seen[i] > highest[i], qPrintable(QStringLiteral("%1 ≤ %2").arg(seen[i]).arg(highest[i])));
+}
+
+void TestStudyStatisticsForm::showsTheSentencesBesideTheWords_data()
+{
+    QTest::addColumn<int>("words");     // due in three days
+    QTest::addColumn<int>("sentences"); // due that day too
+    QTest::addColumn<int>("learning");  // sentences by state
+    QTest::addColumn<int>("review");
+    QTest::newRow("never typed a sentence") << 7 << 0 << 0 << 0;
+    QTest::newRow("words and sentences on one day") << 7 << 5 << 2 << 3;
+    QTest::newRow("sentences only") << 0 << 9 << 9 << 0;
+    // Typed, but next due beyond the month: still counted, still named in the legend.
+    QTest::newRow("sentences due later") << 4 << 0 << 0 << 2;
+}
+
+void TestStudyStatisticsForm::showsTheSentencesBesideTheWords()
+{
+    QFETCH(int, words);
+    QFETCH(int, sentences);
+    QFETCH(int, learning);
+    QFETCH(int, review);
+    ReviewStatistics stats;
+    const QDate today(2026, 12, 14);
+    for (int i = 59; i >= 0; --i)
+        stats.days.append({today.addDays(-i), {}, 0});
+    stats.forecast = QList<int>(30, 0);
+    stats.forecast[3] = words;
+    stats.sentenceForecast = QList<int>(30, 0);
+    stats.sentenceForecast[3] = sentences;
+    stats.sentenceLearningItems = learning;
+    stats.sentenceReviewItems = review;
+    stats.newItems = 20;
+    stats.reviewItems = words;
+    StudyStatisticsForm form(stats, kColors);
+    const bool typed = learning + review > 0;
+
+    QChart *forecast = nullptr;
+    QChart *states = nullptr;
+    for (const QChartView *view : form.findChildren<QChartView *>()) {
+        if (view->chart()->title() == QStringLiteral("未来30天到期"))
+            forecast = view->chart();
+        else if (view->chart()->title().startsWith(QStringLiteral("单词状态")))
+            states = view->chart();
+    }
+    QVERIFY(forecast && states);
+
+    const QList<QAbstractSeries *> series = forecast->series();
+    QCOMPARE(series.size(), 1);
+    const auto *bars = qobject_cast<QStackedBarSeries *>(series[0]);
+    QVERIFY(bars);
+    QStringList names;
+    for (const QBarSet *set : bars->barSets())
+        names << set->label();
+    QCOMPARE(names, typed ? QStringList({QStringLiteral("单词"), QStringLiteral("句子")})
+                          : QStringList({QStringLiteral("单词")}));
+    QCOMPARE(bars->barSets()[0]->at(3), double(words));
+    if (typed)
+        QCOMPARE(bars->barSets()[1]->at(3), double(sentences));
+    // Two sets need their names; one needs none.
+    QCOMPARE(forecast->legend()->isVisible(), typed);
+    const auto *axis = qobject_cast<QValueAxis *>(forecast->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    QVERIFY2(axis->max() > words + sentences, qPrintable(QString::number(axis->max())));
+
+    const QString line = QStringLiteral("句子：学习中 %1 个，复习中 %2 个").arg(learning).arg(review);
+    if (typed)
+        QVERIFY2(states->title().contains(line), qPrintable(states->title()));
+    else
+        QCOMPARE(states->title(), QStringLiteral("单词状态"));
 }
 
 QTEST_MAIN(TestStudyStatisticsForm)
