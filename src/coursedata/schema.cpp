@@ -153,6 +153,8 @@ QString reviewScript()
         "ReviewTime Integer, Grade Integer, Mode Integer, AnswerMs Integer);\n"
         "Create index if not exists ReviewLog_Item on ReviewLog(Book, Item);\n"
         "Create index if not exists ReviewLog_Time on ReviewLog(ReviewTime);\n"
+        // The few sentence answers among many, without reading the whole log.
+        "Create index if not exists ReviewLog_Mode on ReviewLog(Mode, Book, Item);\n"
         "Create table if not exists ReviewItem(Book WideString(100), Item Memo, Meaning Memo, "
         "State Integer, Step Integer, Stability Real, Difficulty Real, LastReview Integer, "
         "Due Integer, Reps Integer, Lapses Integer, PRIMARY KEY (Book, Item));\n"

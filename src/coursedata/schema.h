@@ -32,7 +32,8 @@ enum class Store
 };
 
 // Stamped into a file made by create(), for whoever has to change these tables later.
-constexpr int kVersion = 1;
+// 2: the review log's index by mode.
+constexpr int kVersion = 2;
 
 // The "Create table" (and "Create index") statements of a file of that kind.
 QString createScript(Store store);

@@ -57,6 +57,13 @@ DbStatus ReviewStore::ensureTables()
 // review tables and runs it once more.
 template <class F> DbStatus ReviewStore::withTables(F &&work)
 {
+    // A library made by an earlier version lacks the newer indexes: added once per run. Without
+    // them (a full disk) the queries still answer, only slower.
+    if (!m_indexesChecked) {
+        m_indexesChecked = true;
+        if (const DbStatus added = ensureTables(); !added.ok())
+            qWarning("the review log's indexes could not be added: %s", qPrintable(added.text()));
+    }
     DbStatus status = work();
     if (missingTable(status)) {
         status = ensureTables();
@@ -199,8 +206,9 @@ QSet<ReviewItemKey> ReviewStore::sentenceItems(DbStatus *status)
     const DbStatus s = withTables([&] {
         items.clear();
         Query q(m_databases, m_name,
-                QStringLiteral("Select Book, Item from ReviewLog group by Book, Item "
-                               "having max(Mode<>:sentence)=0"));
+                QStringLiteral("Select Book, Item from ReviewLog as s where Mode=:sentence and not exists "
+                               "(Select 1 from ReviewLog as o where o.Book=s.Book and o.Item=s.Item and "
+                               "o.Mode<>:sentence) group by Book, Item"));
         q.bind(QStringLiteral("sentence"), int(ReviewMode::SentenceInput));
         DbStatus r = q.open();
         while (r.ok() && q.next())
@@ -217,9 +225,11 @@ int ReviewStore::newWordsOn(const QDate &day, DbStatus *status)
     int count = 0;
     const DbStatus s = withTables([&] {
         Query q(m_databases, m_name,
-                QStringLiteral("Select count(*) as N from (Select Book, Item, min(ReviewTime) as First from "
-                               "ReviewLog where Mode<>:sentence group by Book, Item) "
-                               "where First>=:from and First<:until"));
+                // The day's answers, by the time index, of items with none before the day.
+                QStringLiteral("Select count(*) as N from (Select Book, Item from ReviewLog as t where "
+                               "ReviewTime>=:from and ReviewTime<:until and Mode<>:sentence and not exists "
+                               "(Select 1 from ReviewLog as e where e.Book=t.Book and e.Item=t.Item and "
+                               "e.ReviewTime<:from and e.Mode<>:sentence) group by Book, Item)"));
         q.bind(QStringLiteral("sentence"), int(ReviewMode::SentenceInput))
             .bind(QStringLiteral("from"), WallTime::startOfDay(day))
             .bind(QStringLiteral("until"), WallTime::endOfDay(day));
@@ -298,6 +308,53 @@ Fsrs::FitResult ReviewStore::refit(const Fsrs::FitOptions &options, DbStatus *st
     if (status)
         *status = s;
     return result;
+}
+
+bool ReviewStore::refitIfGrown(DbStatus *status)
+{
+    // The last try is row 2 of ReviewModel, beside the kept parameters of row 1; its "Reviews"
+    // is the log's length then.
+    qint64 reviews = 0;
+    qint64 tried = -1;
+    DbStatus s = withTables([&] {
+        Query count(m_databases, m_name, QStringLiteral("Select count(*) as N from ReviewLog"));
+        DbStatus r = count.open();
+        if (r.ok() && count.next())
+            reviews = count.integer(QStringLiteral("N"));
+        if (r.ok())
+            r = count.status();
+        count.close();
+        Query last(m_databases, m_name, QStringLiteral("Select Reviews from ReviewModel where ID=2"));
+        if (r.ok())
+            r = last.open();
+        if (r.ok() && last.next())
+            tried = last.integer(QStringLiteral("Reviews"));
+        return r.ok() ? last.status() : r;
+    });
+    // Too short a log keeps the defaults whatever the fit finds: nothing to run or to note.
+    const bool grown =
+        reviews >= Fsrs::FitOptions().minimumReviews &&
+        (tried < 0 || reviews < tried || reviews - tried >= std::max<qint64>(kRefitAfterReviews, tried / 10));
+    if (!s.ok() || !grown) {
+        if (status)
+            *status = s;
+        return false;
+    }
+    const Fsrs::FitResult result = refit({}, &s);
+    if (s.ok()) {
+        Query q(m_databases, m_name,
+                QStringLiteral(
+                    "Insert or replace into ReviewModel(ID, Parameters, FittedAt, Reviews, LossBefore, "
+                    "LossAfter) values(2, '', :at, :n, :before, :after)"));
+        q.bind(QStringLiteral("at"), m_wallTime.nowSecs())
+            .bind(QStringLiteral("n"), reviews)
+            .bind(QStringLiteral("before"), result.heldOutLossBefore)
+            .bind(QStringLiteral("after"), result.heldOutLossAfter);
+        s = withTables([&] { return q.exec(); });
+    }
+    if (status)
+        *status = s;
+    return true;
 }
 
 DbStatus ReviewStore::addStudySeconds(const QDate &day, int seconds)

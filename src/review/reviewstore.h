@@ -87,6 +87,12 @@ public:
     // Fits the parameters to the log and keeps them (stored and used) when they beat the
     // current ones on held-out items. Returns what the fit found.
     Fsrs::FitResult refit(const Fsrs::FitOptions &options = {}, DbStatus *status = nullptr);
+    // The fit at start-up, only once the log has grown by a tenth (and by at least
+    // kRefitAfterReviews) since the last one tried, or has shrunk (a library restored): on a
+    // log of years the fit takes a good part of a second, and a few days' answers hardly
+    // move it. A log too short to fit is left alone, unwritten. Returns whether it ran.
+    bool refitIfGrown(DbStatus *status = nullptr);
+    static constexpr int kRefitAfterReviews = 200;
     // Puts the stored parameters to use (the defaults when none are stored).
     DbStatus loadParameters();
 
@@ -102,4 +108,5 @@ private:
     WallTime &m_wallTime;
     QString m_name;
     Fsrs::Scheduler m_scheduler;
+    bool m_indexesChecked = false;
 };

@@ -146,10 +146,10 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
         return dialogPrompt.askText(title, prompt);
     };
     if (context.reviews && context.databases) {
-        // The fit takes a fraction of a second on a year's log; parameters are replaced only
-        // when they predict the learner's held-out reviews better.
+        // Parameters are replaced only when they predict the learner's held-out reviews
+        // better; the fit runs once the log has grown enough to move them.
         context.reviews->loadParameters();
-        context.reviews->refit();
+        context.reviews->refitIfGrown();
         applyReviewSettings();
         m_studyTime = std::make_unique<StudyTimeLog>(*context.reviews);
         connect(&m_logic.timerJS(), &Timer::timeout, this,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sqlcipher/sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,7 +119,7 @@ TEST_F(ReviewStoreTest, LogAndStateSurviveReopeningAndKeyIgnoresSpacing)
 }
 
 // A library from before the review log has none of its tables: it reads as an empty log and
-// gets the tables at the first answer.
+// gets the tables at its first use.
 TEST_F(ReviewStoreTest, OldLibraryWithoutTheTablesStartsAnEmptyLog)
 {
     const QString old = dir.filePath(QStringLiteral("old.dat"));
@@ -138,6 +139,25 @@ TEST_F(ReviewStoreTest, OldLibraryWithoutTheTablesStartsAnEmptyLog)
     EXPECT_TRUE(store.record(word(1), Fsrs::Grade::Easy, ReviewMode::ListenChoose, 1500).ok());
     EXPECT_EQ(store.log().size(), 1);
     EXPECT_TRUE(databases.tableExists(QStringLiteral("Old"), QStringLiteral("TB_Word")));
+}
+
+// A library whose log was made before the index by mode gets it at its first use, so that
+// counting the sentences does not read a log of years each time the home page shows.
+TEST_F(ReviewStoreTest, AnOlderLogGetsTheIndexByModeAtFirstUse)
+{
+    const auto hasIndex = [&] {
+        Query q(databases, kUser,
+                QStringLiteral("Select count(*) as N from sqlite_master where type='index' and "
+                               "name='ReviewLog_Mode'"));
+        return q.open().ok() && q.next() && q.integer(QStringLiteral("N")) == 1;
+    };
+    ASSERT_TRUE(hasIndex()); // a new library has it from the start
+    ASSERT_TRUE(databases.exec(kUser, QStringLiteral("Drop index ReviewLog_Mode")).ok());
+    ReviewStore store(databases, wall, kUser);
+    DbStatus status;
+    store.sentenceItems(&status);
+    EXPECT_TRUE(status.ok()) << qPrintable(status.text());
+    EXPECT_TRUE(hasIndex());
 }
 
 TEST_F(ReviewStoreTest, NewWordsAndStudyTimeAreCountedPerLocalDay)
@@ -204,6 +224,60 @@ TEST_F(ReviewStoreTest, FittedParametersAreKeptOnlyWhenBetterAndReloaded)
     ASSERT_TRUE(databases.exec(kUser, QStringLiteral("Update ReviewModel set Parameters='1,2,x'")).ok());
     ASSERT_TRUE(again.loadParameters().ok());
     EXPECT_EQ(again.scheduler().options().parameters, Fsrs::defaultParameters());
+}
+
+// The start-up fit runs on a log that has grown enough since the last try to move the
+// parameters, and after a restore that shortened the log; not at every start.
+TEST_F(ReviewStoreTest, TheStartUpFitRunsOnlyOnceTheLogHasGrown)
+{
+    ASSERT_TRUE(databases.exec(kUser, Schema::reviewScript()).ok());
+    int next = 0;
+    const auto answer = [&](int count) {
+        ASSERT_TRUE(databases.exec(kUser, QStringLiteral("BEGIN")).ok());
+        Query q(databases, kUser,
+                QStringLiteral("Insert into ReviewLog(Book, Item, ReviewTime, Grade, Mode, AnswerMs) "
+                               "values('B', :item, :t, 3, 1, 0)"));
+        for (int i = 0; i < count; ++i, ++next) {
+            q.bind(QStringLiteral("item"), QString::number(next % 300))
+                .bind(QStringLiteral("t"), morning(next / 300));
+            ASSERT_TRUE(q.exec().ok());
+        }
+        q.close();
+        ASSERT_TRUE(databases.exec(kUser, QStringLiteral("COMMIT")).ok());
+    };
+    const auto forgetLast = [&](int count) {
+        ASSERT_TRUE(
+            databases
+                .exec(kUser, QStringLiteral("Delete from ReviewLog where ID in (Select ID from ReviewLog "
+                                            "order by ID desc limit %1)")
+                                 .arg(count))
+                .ok());
+        next -= count;
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> before;
+        bool runs;
+    } steps[] = {
+        {"too short a log to fit", [&] { answer(Fsrs::FitOptions().minimumReviews - 1); }, false},
+        {"never tried", [&] { answer(3001 - Fsrs::FitOptions().minimumReviews); }, true},
+        {"nothing new", [] {}, false},
+        {"a tenth less one", [&] { answer(299); }, false},
+        {"a tenth", [&] { answer(1); }, true},
+        {"a restored library with a shorter log", [&] { forgetLast(2800); }, true},
+        {"a short log, less than the least step more", [&] { answer(ReviewStore::kRefitAfterReviews - 1); },
+         false},
+        {"the least step more", [&] { answer(1); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        ReviewStore store(databases, wall, kUser);
+        DbStatus status;
+        EXPECT_EQ(store.refitIfGrown(&status), step.runs);
+        EXPECT_TRUE(status.ok()) << qPrintable(status.text());
+    }
 }
 
 // A program killed while answering loses at most that answer: every item's state agrees with
@@ -278,9 +352,10 @@ TEST_F(ReviewStoreTest, AFullDiskLosesOnlyTheAnswersItCouldNotWrite)
             else
                 failure = status;
         }
-        // Later answers fail the same way, without harm.
+        // Later answers do no harm either; one may find room again (a page freed by the
+        // failed one) and then counts among those written.
         for (int i = 0; i < 3; ++i)
-            store.record(word(i), Fsrs::Grade::Good, ReviewMode::Spelling, 1000);
+            written += store.record(word(i), Fsrs::Grade::Good, ReviewMode::Spelling, 1000).ok();
         return QByteArray::number(written) + '\n' + QByteArray::number(failure.code & 0xff) + '\n' +
                failure.text().toUtf8();
     });
