@@ -48,8 +48,15 @@ QString Str_Format(const QString &text)
     return result;
 }
 
+bool nothingToType(const QString &expected)
+{
+    return expected.trimmed().isEmpty();
+}
+
 bool answerMatches(const QString &typed, const QString &expected)
 {
+    if (nothingToType(expected))
+        return true;
     const auto apostrophes = [](QString s) { return s.replace(QChar(0x2019), QChar(u'\'')); };
     const QString answer = apostrophes(typed.trimmed());
     if (answer.isEmpty())

@@ -14,5 +14,7 @@ QString Str_Format(const QString &text);
 // Whether a typed answer is the expected word or sentence. The answer is trimmed and letter
 // case counts, as always. Two allowances a learner needs with this course's texts: a note in
 // parentheses ("casa (f.)") need not be typed, and the keyboard's apostrophe ' stands for the
-// typographic ’ the texts use (L’ho).
+// typographic ’ the texts use (L’ho). An entry with nothing to type (a blank cell imported
+// as a word) takes any answer, an empty one too: it must not hold a lesson up for good.
 bool answerMatches(const QString &typed, const QString &expected);
+bool nothingToType(const QString &expected);

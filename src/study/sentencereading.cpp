@@ -209,9 +209,9 @@ void SentenceInputMode::enterAnswer()
     if (!takesTypedAnswer(m_nextTimer))
         return;
     const QString answer = m_view.input.trimmed();
-    if (answer.isEmpty())
-        return;
     const QString sentence = set().current()->danCi.value_or(QString());
+    if (answer.isEmpty() && !nothingToType(sentence))
+        return;
     const bool right = answerMatches(answer, sentence);
     m_view.result = right ? Tick : Cross;
     // The answer shows whole, as the word tests do: a masked sentence teaches nothing.

@@ -369,10 +369,10 @@ void SpellingMode::enterAnswer()
     if (!takesTypedAnswer(m_nextTimer))
         return;
     const QString answer = m_view.input.trimmed();
-    if (answer.isEmpty())
+    const QString expected = set().current()->danCi.value_or(QString());
+    if (answer.isEmpty() && !nothingToType(expected))
         return;
-    const WordRecord *record = set().current();
-    const bool right = record->danCi && answerMatches(answer, *record->danCi);
+    const bool right = answerMatches(answer, expected);
     m_view.result = right ? Tick : Cross;
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
     typedAnswerShown(right, m_nextTimer, m_view.done,

@@ -458,9 +458,8 @@ void DictationMode::enterAnswer()
 {
     if (!takesTypedAnswer(m_nextTimer))
         return;
-    const WordRecord *record = set().current();
     // An empty answer is a wrong one here, unlike in spelling.
-    const bool right = record->danCi && answerMatches(m_view.input, *record->danCi);
+    const bool right = answerMatches(m_view.input, set().current()->danCi.value_or(QString()));
     m_view.result = right ? Tick : Cross;
     m_view.showWord = m_view.showPhonetic = m_view.showMeaning = true;
     typedAnswerShown(right, m_nextTimer, m_view.done,

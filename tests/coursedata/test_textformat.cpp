@@ -80,6 +80,9 @@ TEST(TextFormat, AnswerMatchesAllowsNotesAndTheKeyboardApostrophe)
         {"", "casa", false},
         {"(f.)", "(f.)", true},
         {"", "(f.)", false},
+        // A blank entry (an empty cell imported as a word) is passed with any answer.
+        {"", "", true},
+        {"casa", "  ", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(answerMatches(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.right)

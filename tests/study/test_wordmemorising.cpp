@@ -367,6 +367,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SpellingCase{"onlyBlanks", QStringLiteral("   "), StudyMode::NoResult}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A blank cell imported as a word leaves nothing to spell: Enter passes it, so the lesson can
+// still be finished.
+TEST_F(WordMemorisingTest, AWordWithNothingToSpellIsPassedByEnter)
+{
+    for (const QString &blank : {QStringLiteral(""), QStringLiteral("   ")}) {
+        book.addLesson(QStringLiteral("L1"),
+                       {{blank, {}, {}, QStringLiteral("空"), "zv:1", {}},
+                        {QStringLiteral("casa"), {}, {}, QStringLiteral("家"), "zv:2", {}}});
+        auto screen = open();
+        enter(*screen, 4);
+        screen->spelling().enterAnswer();
+        EXPECT_EQ(screen->spelling().view().result, StudyMode::Tick);
+        program.clock.advance(1500);
+        EXPECT_EQ(wordsOf(screen->workingSet()), QStringList{QStringLiteral("casa")});
+        book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
+    }
+}
+
 TEST_F(WordMemorisingTest, AnswerSoundsFollowSoundTSAndTheFiles)
 {
     struct Case

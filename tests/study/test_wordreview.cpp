@@ -564,7 +564,10 @@ INSTANTIATE_TEST_SUITE_P(
         DictationCase{"noteLeftOut", QStringLiteral("casa (f.)"), QStringLiteral("casa"), StudyMode::Tick},
         DictationCase{"keyboardApostrophe", QStringLiteral("l’amico"), QStringLiteral("l'amico"),
                       StudyMode::Tick},
-        DictationCase{"empty", QStringLiteral("Città"), QString(), StudyMode::Cross}),
+        DictationCase{"empty", QStringLiteral("Città"), QString(), StudyMode::Cross},
+        // A blank cell imported as a word: nothing to type must not hold the lesson up.
+        DictationCase{"blankWord", QStringLiteral(""), QString(), StudyMode::Tick},
+        DictationCase{"blankWordAnyAnswer", QStringLiteral("  "), QStringLiteral("casa"), StudyMode::Tick}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordReviewTest, DictationVariantsHideTheWordAndAreRemembered)
