@@ -154,7 +154,11 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
         m_studyTime = std::make_unique<StudyTimeLog>(*context.reviews);
         connect(&m_logic.timerJS(), &Timer::timeout, this,
                 [this] { m_studyTime->tick(m_ctx.clock.nowMs()); });
-        connect(m_systemSetForm, &QDialog::accepted, this, &TMainForm::applyReviewSettings);
+        // A new daily limit of new words shows at once on the home page behind the dialog.
+        connect(m_systemSetForm, &QDialog::accepted, this, [this] {
+            applyReviewSettings();
+            refreshTodayReview();
+        });
     }
     refreshTodayReview();
     connect(Backups_SpeedButton, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);

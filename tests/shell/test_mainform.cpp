@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -681,6 +682,16 @@ void TestMainForm::todaysReviewButtonCountsTheDueWordsAndOpensWordReviewOnThem()
     TMainForm form(program.context, nullptr, &balloons, fakeModules(log, kHomeModules));
     form.show();
     QCOMPARE(form.TodayReview_Button->text(), QStringLiteral("今日复习\n到期 0 个"));
+    // A new daily limit set in the settings dialog counts at once, and back.
+    auto *settingsDialog = form.findChild<TSystemSetForm *>();
+    QVERIFY(settingsDialog);
+    for (const auto &[limit, text] : {std::pair{2, QStringLiteral("今日复习\n到期 0 个\n新词 2 个")},
+                                      std::pair{0, QStringLiteral("今日复习\n到期 0 个")}}) {
+        settingsDialog->prepare();
+        settingsDialog->findChild<QSpinBox *>(QStringLiteral("NewWordsPerDay"))->setValue(limit);
+        settingsDialog->accept();
+        QCOMPARE(form.TodayReview_Button->text(), text);
+    }
     form.TodayReview_Button->click();
     QCOMPARE(program.messenger.shown.size(), 1);
     QCOMPARE(program.messenger.shown[0].text, QStringLiteral("今天没有要复习的单词，也没有新词了。"));
