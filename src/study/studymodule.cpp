@@ -285,7 +285,15 @@ bool StudyModule::onTodayReview() const
 
 UnfinishedStore::Question StudyModule::resumeQuestion(int mode) const
 {
-    return onTodayReview() ? UnfinishedStore::Question::None : m_store->questionFor(mode);
+    if (onTodayReview())
+        return UnfinishedStore::Question::None;
+    const UnfinishedStore::Question question = m_store->questionFor(mode);
+    // A lesson changed since it was left (the learner's own words edited or deleted) starts
+    // afresh: the saved words are no longer all in it.
+    if (question != UnfinishedStore::Question::None &&
+        !m_store->fitsLesson(m_spec.sourceName, m_lesson.lesson, m_ctx.codec))
+        return UnfinishedStore::Question::None;
+    return question;
 }
 
 void StudyModule::loadLesson(quint64 seed)

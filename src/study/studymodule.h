@@ -197,7 +197,7 @@ protected:
     bool onTodayReview() const;
     // What the unfinished store offers when `mode` (its button) loads. "今日复习" already knows
     // what is left: words kept from an earlier visit, an earlier day or another lesson are
-    // not offered.
+    // not offered; nor are the words of a lesson changed since.
     UnfinishedStore::Question resumeQuestion(int mode) const;
     // Reads the lesson into the working set in the panel's order.
     void loadLesson(quint64 seed);

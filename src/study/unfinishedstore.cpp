@@ -3,6 +3,7 @@
 #include "base/atomicfile.h"
 #include "base/messenger.h"
 #include "coursedata/catalogue.h"
+#include "coursedata/fieldcodec.h"
 #include "coursedata/schema.h"
 #include "settings/inifile.h"
 #include "settings/learnerfolder.h"
@@ -10,6 +11,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -184,6 +188,36 @@ bool UnfinishedStore::restore(const QString &memoryTable)
     if (!m_databases->tableExists(DbName::UnFinishedDB, diskTable()))
         return false;
     return m_databases->copyTable(DbName::UnFinishedDB, diskTable(), DbName::Memory, memoryTable).ok();
+}
+
+bool UnfinishedStore::fitsLesson(const QString &source, const QString &lesson, const FieldCodec *codec) const
+{
+    if (!m_databases)
+        return true;
+    const auto text = [codec](Field field, const QString &stored) {
+        return codec ? codec->decode(field, stored) : stored;
+    };
+    QSet<std::pair<QString, QString>> now;
+    Query current(*m_databases, source,
+                  QStringLiteral("select DanCi, CiYi from TB_Word where Lesson=:dept1"));
+    current.bind(QStringLiteral(":dept1"), lesson);
+    // Only a word seen to be gone says no: what cannot be read is left to the restore, which
+    // falls back on the fresh lesson.
+    if (!current.open().ok())
+        return true;
+    while (current.next())
+        now.insert({text(Field::DanCi, current.text(QStringLiteral("DanCi"))),
+                    text(Field::CiYi, current.text(QStringLiteral("CiYi")))});
+    if (!current.status().ok())
+        return true;
+    Query saved(*m_databases, DbName::UnFinishedDB, QStringLiteral("select DanCi, CiYi from ") + diskTable());
+    if (!saved.open().ok())
+        return true;
+    while (saved.next()) {
+        if (!now.contains({saved.text(QStringLiteral("DanCi")), saved.text(QStringLiteral("CiYi"))}))
+            return false;
+    }
+    return true;
 }
 
 QString UnfinishedStore::notSavedText()

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class FieldCodec;
 class IniFile;
 class Messenger;
 
@@ -75,6 +76,11 @@ public:
     // Copies the saved table into "MEMORY" as `memoryTable`. False when there is no saved
     // table to copy (the caller then loads the lesson afresh).
     bool restore(const QString &memoryTable = QStringLiteral("WordTemp"));
+    // Whether `lesson` of the word book bound to `source` still holds every saved word as it
+    // was saved. A learner's own lesson may have been edited or emptied since: the saved copy
+    // would bring back words that are gone or changed, and could not be finished with them.
+    // `codec` deciphers the book's texts, which the saved copy holds deciphered.
+    bool fitsLesson(const QString &source, const QString &lesson, const FieldCodec *codec) const;
 
     // Word review's queue of row numbers, head first, one per line; the file is replaced
     // whole, never rewritten in place.

@@ -76,6 +76,53 @@ TEST_F(UnfinishedWords, WordByWordWithSevenLeftResumesThoseSevenInTheirOrder)
     EXPECT_EQ(sound.soundsOn(3).last(), "zv:" + saved.first().toUtf8());
 }
 
+// A learner's own lesson edited while words were left: the saved words are offered only while
+// the lesson still holds each of them as it was.
+TEST_F(UnfinishedWords, ALessonChangedSinceItWasLeftStartsAfreshWithoutAsking)
+{
+    const auto stored = [&](const char *word) {
+        return book.codec.encode(Field::DanCi, QString::fromLatin1(word));
+    };
+    struct Case
+    {
+        const char *what;
+        QString change; // on the book, after leaving with w24 … w30 left
+        bool asks;
+    } cases[] = {
+        {"unchanged", {}, true},
+        {"a word done before leaving deleted",
+         QStringLiteral("delete from TB_Word where DanCi='%1'").arg(stored("w1")), true},
+        {"a word added",
+         QStringLiteral("insert into TB_Word(DanCi, Lesson) values('%1', 'L1')").arg(stored("w31")), true},
+        {"a word left deleted", QStringLiteral("delete from TB_Word where DanCi='%1'").arg(stored("w26")),
+         false},
+        {"a word left respelt",
+         QStringLiteral("update TB_Word set DanCi='%1' where DanCi='%2'").arg(stored("w26x"), stored("w26")),
+         false},
+        {"a meaning changed",
+         QStringLiteral("update TB_Word set CiYi='' where DanCi='%1'").arg(stored("w26")), false},
+        {"the lesson emptied", QStringLiteral("delete from TB_Word"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
+        book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(30));
+        set("FinishProgress", 0);
+        wordByWordWithLeft(7)->release();
+        ASSERT_EQ(read("FinishProgress"), 1);
+        if (!c.change.isEmpty())
+            ASSERT_TRUE(book.databases.exec(DbName::WordData, c.change).ok());
+
+        program.messenger.shown.clear();
+        program.messenger.answer = true;
+        auto screen = open();
+        EXPECT_EQ(questions().size(), c.asks ? 1 : 0);
+        EXPECT_EQ(screen->workingSet().rowCount(), c.asks ? 7 : screen->workingSet().total());
+        EXPECT_EQ(read("FinishProgress"), 0);
+        screen->release();
+    }
+}
+
 TEST_F(UnfinishedWords, WordByWordWithThreeLeftAsksNothingAndStartsAfresh)
 {
     wordByWordWithLeft(3)->release();
