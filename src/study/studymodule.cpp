@@ -300,6 +300,10 @@ void StudyModule::loadLesson(quint64 seed)
 {
     m_set.load(m_spec.sourceName, m_lesson.lesson, panel().randomOrder, seed);
     m_model.refresh();
+    // A lesson with nothing in it (the learner's own, emptied or deleted since it was chosen):
+    // point at the lesson choice rather than leave empty pages to puzzle over.
+    if (m_set.isEmpty() && !onTodayReview())
+        hintDue();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -226,8 +226,13 @@ QString Mp3Maker::silentText() const
 
 void Mp3Maker::beginRun()
 {
-    if (m_items.isEmpty())
+    // The learner's own lesson emptied or deleted since it was chosen.
+    if (m_items.isEmpty()) {
+        m_ctx.messenger.inform(Product::hintTitle(),
+                               QStringLiteral("这一课没有内容（可能已被删除），请点击课程名重新选择课程。"),
+                               Messenger::Icon::Information);
         return;
+    }
     // A file of nothing but pauses would only mislead: the learner's own words may still be
     // waiting for their recordings.
     if (!anyRecording()) {

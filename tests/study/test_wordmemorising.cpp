@@ -385,6 +385,23 @@ TEST_F(WordMemorisingTest, AWordWithNothingToSpellIsPassedByEnter)
     }
 }
 
+// The learner's own lesson deleted since it was chosen: the screen points at the lesson choice.
+TEST_F(WordMemorisingTest, AnEmptyLessonPointsAtTheLessonChoice)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "with words");
+        book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
+        if (!empty)
+            book.addLesson(QStringLiteral("L1"), TestWordBook::numbered(3));
+        auto screen = std::make_unique<WordMemorising>(program.context);
+        QSignalSpy hint(screen.get(), &WordMemorising::lessonHintRequested);
+        screen->start();
+        program.clock.advance(1000);
+        EXPECT_EQ(screen->workingSet().rowCount(), empty ? 0 : 3);
+        EXPECT_EQ(hint.count(), empty ? 1 : 0);
+    }
+}
+
 TEST_F(WordMemorisingTest, AnswerSoundsFollowSoundTSAndTheFiles)
 {
     struct Case

@@ -635,6 +635,24 @@ TEST_F(Mp3MakerTest, AnAllSilentLessonIsRefusedAndLeavesNoFileBehind)
     }
 }
 
+TEST_F(Mp3MakerTest, ALessonWithNothingInItSaysSoAndMakesNoFile)
+{
+    auto maker = loaded();
+    LessonSelection selection;
+    selection.Scene_Menu_Str01 = t("基础词汇");
+    selection.Scene_Menu_Str02 = t("实用单词1000个");
+    selection.Scene_Menu_Str03 = t("已删除的组");
+    maker->applyLesson(BookKind::Word, selection);
+    program().clock.advance(Mp3Maker::kLoadDelayMs);
+    program().messenger.shown.clear();
+    maker->startStopClicked();
+    EXPECT_FALSE(maker->isRunning());
+    ASSERT_EQ(program().messenger.shown.size(), 1);
+    EXPECT_EQ(program().messenger.shown[0].text,
+              t("这一课没有内容（可能已被删除），请点击课程名重新选择课程。"));
+    EXPECT_FALSE(QFileInfo::exists(outPath() + t("基础词汇-单词/已删除的组.mp3")));
+}
+
 TEST_F(Mp3MakerTest, AnEarlierFileOfTheSameNameIsReplaced)
 {
     QDir().mkpath(QFileInfo(outFile()).absolutePath());
