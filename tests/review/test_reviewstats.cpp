@@ -17,13 +17,26 @@ qint64 at(const QDate &day, int hour)
     return QDateTime(day, QTime(hour, 0)).toSecsSinceEpoch();
 }
 
-TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
+// A learner's library, empty.
+class Library : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
+                       Databases::Open::CreateIfMissing);
+        ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+    }
+
     QTemporaryDir dir;
     Databases databases;
-    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
-                   Databases::Open::CreateIfMissing);
-    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
+};
+
+using ReviewStatisticsTest = Library;
+using StudyTimeLogTest = Library;
+
+TEST_F(ReviewStatisticsTest, DaysWeeksForecastAndStatesFromTheLog)
+{
 
     // Monday 2026-03-02 … Sunday 2026-03-15: two weeks.
     const QDate monday(2026, 3, 2);
@@ -92,13 +105,8 @@ TEST(ReviewStatistics, DaysWeeksForecastAndStatesFromTheLog)
 
 // A sentence typed comes back in the sentence session: the statistics count it there, on the
 // day it is due, and never among the words, even a word due the same day.
-TEST(ReviewStatistics, SentencesHaveTheirOwnForecastAndStates)
+TEST_F(ReviewStatisticsTest, SentencesHaveTheirOwnForecastAndStates)
 {
-    QTemporaryDir dir;
-    Databases databases;
-    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
-                   Databases::Open::CreateIfMissing);
-    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
     const QDate day(2026, 3, 2);
     ManualWallTime wall(at(day, 9));
     ReviewStore store(databases, wall, kUser);
@@ -141,13 +149,8 @@ TEST(ReviewStatistics, SentencesHaveTheirOwnForecastAndStates)
 
 namespace {
 
-TEST(StudyTimeLog, GathersTicksIntoMinutesPerDayAndSkipsLongGaps)
+TEST_F(StudyTimeLogTest, GathersTicksIntoMinutesPerDayAndSkipsLongGaps)
 {
-    QTemporaryDir dir;
-    Databases databases;
-    databases.bind(kUser, dir.filePath(QStringLiteral("u.dat")), QByteArrayLiteral("k"),
-                   Databases::Open::CreateIfMissing);
-    ASSERT_TRUE(Schema::create(databases, kUser, Schema::Store::User).ok());
     const QDate day(2026, 3, 2);
     ManualWallTime wall(at(day, 23));
     ReviewStore store(databases, wall, kUser);
