@@ -9,7 +9,7 @@
 #include <QHash>
 
 ReviewStatistics ReviewStatistics::compute(ReviewStore &store, int historyDays, int courseItems,
-                                           DbStatus *status)
+                                           DbStatus *status, const QSet<ReviewItemKey> *present)
 {
     ReviewStatistics out;
     const QDate today = store.wallTime().today();
@@ -53,6 +53,8 @@ ReviewStatistics ReviewStatistics::compute(ReviewStore &store, int historyDays, 
     const QSet<ReviewItemKey> sentences = s.ok() ? store.sentenceItems(&s) : QSet<ReviewItemKey>();
     if (s.ok()) {
         for (const ReviewItem &item : store.allItems(&s)) {
+            if (present && !present->contains(item.key))
+                continue;
             const bool sentence = sentences.contains(item.key);
             knownWords += !sentence;
             int &learning = sentence ? out.sentenceLearningItems : out.learningItems;

@@ -38,8 +38,10 @@ struct ReviewStatistics
     int sentenceLearningItems = 0;
     int sentenceReviewItems = 0;
 
+    // `present`, when given: the items still in the books. The forecast and the states leave
+    // out the others (a word the learner deleted), as today's review cannot ask them.
     static ReviewStatistics compute(ReviewStore &store, int historyDays, int courseItems,
-                                    DbStatus *status = nullptr);
+                                    DbStatus *status = nullptr, const QSet<ReviewItemKey> *present = nullptr);
 
     // The words of every word book in the menu catalogue ("Menu_Data"), for the count of
     // words never studied. A book whose file is missing counts nothing.

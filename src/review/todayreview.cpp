@@ -147,6 +147,29 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
     return status;
 }
 
+QSet<ReviewItemKey> TodayReview::itemsInBooks()
+{
+    const bool words = m_kind == BookKind::Word;
+    const QString textColumn = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
+    QSet<ReviewItemKey> items;
+    for (const Book &book : std::as_const(m_books)) {
+        m_databases.bind(kSource, book.path, m_password);
+        Query query(m_databases, kSource,
+                    QStringLiteral("select %1 from %2")
+                        .arg(textColumn, words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence")));
+        if (!query.open().ok())
+            continue;
+        while (query.next()) {
+            const QString stored = query.text(textColumn);
+            const QString text =
+                m_codec ? m_codec->decode(words ? Field::DanCi : Field::JuZi, stored) : stored;
+            items.insert(ReviewItemKey::of(book.file, text));
+        }
+    }
+    m_databases.disconnect(kSource);
+    return items;
+}
+
 TodayReview::Summary TodayReview::count(DbStatus *status)
 {
     Summary summary;

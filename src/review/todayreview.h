@@ -53,6 +53,9 @@ public:
 
     // What a session built now would hold, without writing it.
     Summary count(DbStatus *status = nullptr);
+    // Every entry of the books, keyed as the log keys it: the items that can still be asked.
+    // An unreadable book adds nothing.
+    QSet<ReviewItemKey> itemsInBooks();
     // Writes the session to `file`, replacing it (the course password; a word book, or a
     // sentence book with the learner's library's "Book" column).
     DbStatus build(const QString &file, Summary *summary = nullptr);

@@ -503,7 +503,18 @@ void TMainForm::showStatistics()
     DbStatus status;
     const int words =
         ReviewStatistics::courseWordCount(*m_ctx.databases, CourseSecrets::coursePassword(&m_ctx.settings));
-    const ReviewStatistics stats = ReviewStatistics::compute(*m_ctx.reviews, 60, words, &status);
+    // The forecast counts what today's review can ask: not the words the learner deleted since.
+    std::optional<QSet<ReviewItemKey>> present;
+    for (TodayReview *session : {m_ctx.todayReview, m_ctx.todaySentences}) {
+        if (!session)
+            continue;
+        session->setBooks(TodayReview::courseBooks(*m_ctx.databases, session->kind()));
+        if (!present)
+            present.emplace();
+        present->unite(session->itemsInBooks());
+    }
+    const ReviewStatistics stats =
+        ReviewStatistics::compute(*m_ctx.reviews, 60, words, &status, present ? &*present : nullptr);
     if (!status.ok()) {
         m_ctx.messenger.inform(Product::hintTitle(),
                                QStringLiteral("学习记录读取失败：%1").arg(status.text()),

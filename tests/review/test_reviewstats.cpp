@@ -149,6 +149,30 @@ TEST_F(ReviewStatisticsTest, SentencesHaveTheirOwnForecastAndStates)
 
 namespace {
 
+// A word the learner deleted keeps its log, but today's review can no longer ask it: the
+// forecast and the states leave it out when told what the books hold.
+TEST_F(ReviewStatisticsTest, ItemsGoneFromTheBooksAreLeftOutOfTheForecastAndStates)
+{
+    const QDate day(2026, 3, 2);
+    ManualWallTime wall(at(day, 9));
+    ReviewStore store(databases, wall, kUser);
+    const ReviewItemKey kept = ReviewItemKey::of(QStringLiteral("u_Data.dat"), QStringLiteral("ciao"));
+    const ReviewItemKey deleted = ReviewItemKey::of(QStringLiteral("u_Data.dat"), QStringLiteral("addio"));
+    for (const ReviewItemKey &key : {kept, deleted})
+        ASSERT_TRUE(store.record(key, Fsrs::Grade::Again, ReviewMode::Spelling, 1000).ok());
+    const QSet<ReviewItemKey> present{kept};
+    for (const auto &[books, count] :
+         {std::pair{static_cast<const QSet<ReviewItemKey> *>(nullptr), 2}, std::pair{&present, 1}}) {
+        DbStatus status;
+        const ReviewStatistics stats = ReviewStatistics::compute(store, 7, 10, &status, books);
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(stats.forecast.value(0), count);
+        EXPECT_EQ(stats.learningItems + stats.reviewItems, count);
+        EXPECT_EQ(stats.newItems, 10 - count);
+        EXPECT_EQ(stats.days.back().reviews[0], 2); // the reviews themselves stay counted
+    }
+}
+
 TEST_F(StudyTimeLogTest, GathersTicksIntoMinutesPerDayAndSkipsLongGaps)
 {
     const QDate day(2026, 3, 2);

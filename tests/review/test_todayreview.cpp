@@ -205,6 +205,19 @@ TEST_F(TodayReviewTest, AnUnreadableBookLeavesOutOnlyItsOwnWords)
 
 // The sentence session: the due sentences of the course's sentence books and of the learner's
 // library, keyed to their own books, and nothing new; words and sentences never cross.
+TEST_F(TodayReviewTest, ItemsInBooksAreEveryEntryKeyedByItsOwnBook)
+{
+    ReviewStore store(databases, wall, kUser);
+    TodayReview today(store, databases, &codec, kPassword);
+    today.setBooks(books);
+    const QSet<ReviewItemKey> items = today.itemsInBooks();
+    EXPECT_EQ(items.size(), 10);
+    EXPECT_TRUE(items.contains(key("c_A.dat", "uno")));
+    EXPECT_TRUE(items.contains(key("c_B.dat", "uno")));
+    EXPECT_TRUE(items.contains(key("c_B.dat", "gatto")));
+    EXPECT_FALSE(items.contains(key("c_A.dat", "gatto")));
+}
+
 TEST_F(TodayReviewTest, SentencesDueComeBackInASessionOfTheirOwn)
 {
     const QString sentenceBook = dir.filePath(QStringLiteral("j_A.dat"));
