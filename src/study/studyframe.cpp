@@ -41,7 +41,7 @@ WordTestPage::WordTestPage(const char *iconName, const QStringList &variants, QW
 void WordTestPage::renderLabels(const TestLabels &labels)
 {
     Variants[std::clamp(labels.variant, 1, 3) - 1]->setChecked(true);
-    WordLabel->setText(labels.showWord ? labels.word : QString());
+    StudyWidgets::setFittedText(WordLabel, labels.showWord ? labels.word : QString());
     PhoneticLabel->setText(labels.showPhonetic ? labels.phonetic : QString());
     MeaningLabel->setText(labels.showMeaning ? labels.meaning : QString());
     DoneLabel->setText(labels.done);

@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,7 +80,7 @@ StudyPage *TWordFrame01::buildBrowsePage()
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(16, 10, 16, 10);
     rows->setSpacing(4);
-    WordLabel = label(card, Fonts::foreign(44, true));
+    WordLabel = fittedLabel(card, Fonts::foreign(44, true));
     WordLabel->setObjectName(QStringLiteral("BigWord"));
     MeaningLabel = label(card, Fonts::chinese(26));
     MeaningLabel->setObjectName(QStringLiteral("Meaning"));
@@ -144,7 +143,7 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
 
     auto *area = new QVBoxLayout;
     area->setSpacing(0);
-    WordLabel = label(card, Fonts::foreign(42, true));
+    WordLabel = fittedLabel(card, Fonts::foreign(42, true));
     WordLabel->setObjectName(QStringLiteral("BigWord"));
     PhoneticLabel = label(card, Fonts::foreign(22));
     PhoneticLabel->setObjectName(QStringLiteral("Phonetic"));
@@ -213,14 +212,8 @@ void FollowPage::render()
 {
     const FollowReadingMode::View &f = m_mode.view();
     PreviousWordLabel->setText(f.previous);
-    WordLabel->setText(f.word);
     WordLabel->setToolTip(f.word);
-    // The word shrinks until it fits the card, never below a readable size.
-    QFont wordFont = Fonts::foreign(42, true);
-    const int room = WordLabel->width() - 8;
-    while (room > 0 && wordFont.pixelSize() > 18 && QFontMetrics(wordFont).horizontalAdvance(f.word) > room)
-        wordFont.setPixelSize(wordFont.pixelSize() - 2);
-    WordLabel->setFont(wordFont);
+    setFittedText(WordLabel, f.word);
     PhoneticLabel->setText(f.phonetic);
     MeaningLabel->setText(f.meaning);
     NextWordLabel->setText(f.next);
@@ -434,6 +427,6 @@ void TWordFrame01::renderScreen()
 {
     const WordMemorising::View &v = m_logic->view();
     FullScreenButton->setIcon(v.fullScreenPicture == 2 ? QIcon(icon("ok")) : icon("fullscreen"));
-    WordLabel->setText(v.word);
+    setFittedText(WordLabel, v.word);
     MeaningLabel->setText(v.meaning);
 }

@@ -155,9 +155,13 @@ void RecallPage::render()
     // An unopened area shows what a click would open.
     const RecallMode::View &r = m_mode.view();
     const bool loaded = !r.total.endsWith(u':') && !m_screen.workingSet().isEmpty();
-    const auto area = [loaded](QLabel *l, const QString &text, const QString &placeholder) {
+    const auto area = [this, loaded](QLabel *l, const QString &text, const QString &placeholder) {
         const bool empty = text.isEmpty();
-        l->setText(empty && loaded ? placeholder : text);
+        const QString shown = empty && loaded ? placeholder : text;
+        if (l == WordLabel)
+            setFittedText(l, shown);
+        else
+            l->setText(shown);
         const QString name = empty ? QStringLiteral("Placeholder") : l->property("role").toString();
         if (l->objectName() != name) {
             l->setObjectName(name);
@@ -217,7 +221,7 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
     PromptCaptionLabel = label(ChooseArea, Fonts::chinese(17, true), Qt::AlignRight | Qt::AlignVCenter);
     PromptCaptionLabel->setObjectName(QStringLiteral("PromptCaption"));
     PromptCaptionLabel->setFixedWidth(60);
-    PromptTextLabel = label(ChooseArea, Fonts::foreign(34, true), Qt::AlignLeft | Qt::AlignVCenter);
+    PromptTextLabel = fittedLabel(ChooseArea, Fonts::foreign(34, true), Qt::AlignLeft | Qt::AlignVCenter);
     PromptTextLabel->setObjectName(QStringLiteral("BigWord"));
     promptRow->addWidget(PromptCaptionLabel);
     promptRow->addSpacing(8);
@@ -287,8 +291,8 @@ void ChoosePage::render()
     PromptCaptionLabel->setText(c.promptCaption);
     PromptCaptionLabel->setVisible(c.showPrompt);
     PromptTextLabel->setVisible(c.showPrompt);
-    PromptTextLabel->setFont(optionsForeign ? Fonts::chinese(26, true) : Fonts::foreign(34, true));
-    PromptTextLabel->setText(c.prompt);
+    setFittedText(PromptTextLabel, c.prompt,
+                  optionsForeign ? Fonts::chinese(26, true) : Fonts::foreign(34, true));
     for (int i = 0; i < 4; ++i) {
         OptionLabels[i]->setFont(optionsForeign ? Fonts::foreign(22) : Fonts::chinese(20));
         OptionLabels[i]->setText(c.options[std::size_t(i)]);

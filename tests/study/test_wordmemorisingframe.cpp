@@ -1,5 +1,6 @@
 #include "base/balloonhint.h"
 #include "base/fonts.h"
+#include "fittedtext.h"
 #include "recordingballoons.h"
 #include "study/studysettingspanel.h"
 #include "study/wordmemorisingframe.h"
@@ -53,9 +54,14 @@ private slots:
     void wordByWordButtonPagesFollowTheAnswers();
     void spellingAnswersThroughTheInputBox();
     void lessonHintPointsAtTheLessonLabelAndResizingHidesIt();
+    void wordsShowWholeOnTheirCards_data();
+    void wordsShowWholeOnTheirCards();
+    void wordsRefitWhenTheWindowIsResized_data();
+    void wordsRefitWhenTheWindowIsResized();
 
 private:
-    void open();
+    void open(QSize size = QSize(804, 626));
+    QLabel *openOnWord(int page, const QString &word, QSize size);
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
@@ -80,10 +86,10 @@ void TestWordFrame01::init()
     m_context = std::make_unique<ModuleContext>(ModuleContext{m_program->context, m_balloons.get(), nullptr});
 }
 
-void TestWordFrame01::open()
+void TestWordFrame01::open(QSize size)
 {
     m_frame = new TWordFrame01(*m_context);
-    m_frame->resize(804, 626);
+    m_frame->resize(size);
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));
     m_frame->start();
@@ -422,6 +428,105 @@ void TestWordFrame01::lessonHintPointsAtTheLessonLabelAndResizingHidesIt()
     const int hidden = m_balloons->hidden;
     m_frame->resize(900, 640);
     QVERIFY(m_balloons->hidden > hidden);
+}
+
+// Opens the frame at `size` on a lesson whose first word is `word`, on `page` (0 browse,
+// 1 follow-reading, 3 spelling with the word shown); returns the page's big word.
+QLabel *TestWordFrame01::openOnWord(int page, const QString &word, QSize size)
+{
+    QList<TestWord> words = TestWordBook::numbered(2);
+    words[0].danCi = word;
+    m_book->addLesson(QStringLiteral("Own"), words);
+    m_program->settings.writeString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                                    QStringLiteral("Own"));
+    open(size);
+    TWordFrame01 &f = *m_frame;
+    if (page != 0) {
+        f.ModeButtons[page]->click();
+        m_program->clock.advance(200);
+    }
+    if (page == 3)
+        f.Spelling->Variants[0]->click();
+    QApplication::processEvents();
+    return page == 0 ? f.WordLabel : page == 1 ? f.Follow->WordLabel : f.Spelling->WordLabel;
+}
+
+void TestWordFrame01::wordsShowWholeOnTheirCards_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("designSize");
+    QTest::addColumn<bool>("keepsDesignSize");
+    const QString shortWord = QStringLiteral("casa");
+    const QSize window(804, 626), maximised(1366, 768);
+    QTest::newRow("browse, short word") << 0 << shortWord << window << 44 << true;
+    QTest::newRow("browse, phrase") << 0 << kPhrase << window << 44 << false;
+    QTest::newRow("browse, phrase, maximised") << 0 << kPhrase << maximised << 44 << true;
+    QTest::newRow("browse, spreadsheet cell") << 0 << kCell << window << 44 << false;
+    QTest::newRow("follow-reading, short word") << 1 << shortWord << window << 42 << true;
+    QTest::newRow("follow-reading, phrase") << 1 << kPhrase << window << 42 << false;
+    QTest::newRow("follow-reading, phrase, maximised") << 1 << kPhrase << maximised << 42 << false;
+    QTest::newRow("follow-reading, spreadsheet cell") << 1 << kCell << window << 42 << false;
+    QTest::newRow("spelling, short word") << 3 << shortWord << window << 40 << true;
+    QTest::newRow("spelling, phrase") << 3 << kPhrase << window << 40 << false;
+    QTest::newRow("spelling, phrase, maximised") << 3 << kPhrase << maximised << 40 << true;
+    QTest::newRow("spelling, spreadsheet cell") << 3 << kCell << window << 40 << false;
+}
+
+void TestWordFrame01::wordsShowWholeOnTheirCards()
+{
+    QFETCH(int, page);
+    QFETCH(QString, word);
+    QFETCH(QSize, size);
+    QFETCH(int, designSize);
+    QFETCH(bool, keepsDesignSize);
+    QLabel *label = openOnWord(page, word, size);
+    QCOMPARE(m_frame->width(), size.width());
+    const QString problem = fitProblem(label, word);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (keepsDesignSize) {
+        QCOMPARE(label->text(), word);
+        QCOMPARE(label->font().pixelSize(), designSize);
+    } else {
+        QVERIFY(label->font().pixelSize() < designSize);
+        QVERIFY2(label->font().pixelSize() >= 18, "never below a readable size");
+    }
+}
+
+void TestWordFrame01::wordsRefitWhenTheWindowIsResized_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("browse, phrase") << 0 << kPhrase << true;
+    QTest::newRow("browse, spreadsheet cell") << 0 << kCell << false;
+    QTest::newRow("follow-reading, phrase") << 1 << kPhrase << true;
+    QTest::newRow("spelling, phrase") << 3 << kPhrase << true;
+}
+
+void TestWordFrame01::wordsRefitWhenTheWindowIsResized()
+{
+    QFETCH(int, page);
+    QFETCH(QString, word);
+    QFETCH(bool, grows);
+    // Opened maximised, then the usual window, then maximised again.
+    QLabel *label = openOnWord(page, word, QSize(1366, 768));
+    int usualSize = 0;
+    for (const QSize size : {QSize(804, 626), QSize(1366, 768)}) {
+        m_frame->resize(size);
+        QApplication::processEvents();
+        QCOMPARE(m_frame->width(), size.width());
+        const QString problem = fitProblem(label, word);
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) + problem));
+        if (!usualSize)
+            usualSize = label->font().pixelSize();
+    }
+    if (grows)
+        QVERIFY2(
+            label->font().pixelSize() > usualSize,
+            qPrintable(QStringLiteral("%1 px, %2 px before").arg(label->font().pixelSize()).arg(usualSize)));
 }
 
 QTEST_MAIN(TestWordFrame01)

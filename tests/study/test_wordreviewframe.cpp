@@ -1,4 +1,5 @@
 #include "base/fonts.h"
+#include "fittedtext.h"
 #include "study/studysettingspanel.h"
 #include "study/wordreviewframe.h"
 #include "studyfakes.h"
@@ -26,9 +27,11 @@ private slots:
     void recallAreasOpenOnAClickAndOfferTheJudgeButtons();
     void chooseRowsShareTheHeightAndAShortLessonClosesItsEmptyLetters();
     void dictationAnswersThroughTheInputBox();
+    void wordsShowWholeInRecallAndChoose_data();
+    void wordsShowWholeInRecallAndChoose();
 
 private:
-    void open(int words);
+    void open(int words, const QString &firstWord = {});
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TestWordBook> m_book;
@@ -50,9 +53,12 @@ void TestWordFrame02::init()
     m_context = std::make_unique<ModuleContext>(ModuleContext{m_program->context, nullptr, nullptr});
 }
 
-void TestWordFrame02::open(int words)
+void TestWordFrame02::open(int words, const QString &firstWord)
 {
-    m_book->addLesson(QStringLiteral("L1"), TestWordBook::numbered(words));
+    QList<TestWord> entries = TestWordBook::numbered(words);
+    if (!firstWord.isEmpty())
+        entries[0].danCi = firstWord;
+    m_book->addLesson(QStringLiteral("L1"), entries);
     m_frame = new TWordFrame02(*m_context);
     m_frame->resize(804, 626);
     m_frame->show();
@@ -164,6 +170,61 @@ void TestWordFrame02::dictationAnswersThroughTheInputBox()
     QCOMPARE(
         m_program->settings.readInteger(QStringLiteral("WordReview"), QStringLiteral("TXie_Learn_Mode"), 0),
         3);
+}
+
+void TestWordFrame02::wordsShowWholeInRecallAndChoose_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("keepsDesignSize");
+    const QSize window(804, 626), maximised(1366, 768);
+    QTest::newRow("recall, short word") << false << QStringLiteral("casa") << window << true;
+    QTest::newRow("recall, phrase") << false << kPhrase << window << false;
+    QTest::newRow("recall, spreadsheet cell") << false << kCell << window << false;
+    QTest::newRow("choose, short word") << true << QStringLiteral("casa") << window << true;
+    QTest::newRow("choose, phrase") << true << kPhrase << window << false;
+    QTest::newRow("choose, phrase, maximised") << true << kPhrase << maximised << true;
+    QTest::newRow("choose, spreadsheet cell") << true << kCell << window << false;
+}
+
+void TestWordFrame02::wordsShowWholeInRecallAndChoose()
+{
+    QFETCH(bool, choose);
+    QFETCH(QString, word);
+    QFETCH(QSize, size);
+    QFETCH(bool, keepsDesignSize);
+    open(3, word);
+    TWordFrame02 &f = *m_frame;
+    f.resize(size);
+    QLabel *label = f.Recall->WordLabel;
+    if (choose) {
+        f.ModeButtons[1]->click();
+        m_program->clock.advance(201);
+        label = f.Choose->PromptTextLabel;
+    } else {
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    QCOMPARE(f.width(), size.width());
+    const QString problem = fitProblem(label, word);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const int designSize = choose ? 34 : 40;
+    if (keepsDesignSize) {
+        QCOMPARE(label->text(), word);
+        QCOMPARE(label->font().pixelSize(), designSize);
+    } else {
+        QVERIFY(label->font().pixelSize() < designSize);
+        QVERIFY2(label->font().pixelSize() >= 18, "never below a readable size");
+    }
+    if (choose)
+        return;
+    // The next word is hidden again, and the area's tip says what a click does.
+    QTest::mouseClick(f.Recall->MeaningLabel, Qt::LeftButton);
+    f.Recall->CorrectButton->click();
+    QCOMPARE(label->text(), QStringLiteral("点击查看单词"));
+    QCOMPARE(label->font().pixelSize(), designSize);
+    QCOMPARE(label->toolTip(), QStringLiteral("点击显示单词"));
 }
 
 QTEST_MAIN(TestWordFrame02)
