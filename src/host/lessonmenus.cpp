@@ -147,6 +147,10 @@ void LessonMenus::fill(QMenu *menu, const QList<LessonMenuNode> &nodes, BookKind
             // Opening a submenu counts as choosing its item.
             connect(sub, &QMenu::aboutToShow, this, select);
             fill(sub, node.children, kind, library);
+            // An empty submenu (the learner's library before its first unit) would not open at
+            // all, which reads as a fault.
+            if (node.children.isEmpty())
+                sub->addAction(QStringLiteral("（空）"))->setEnabled(false);
         } else {
             QAction *a = menu->addAction(node.caption());
             a->setToolTip(node.name);

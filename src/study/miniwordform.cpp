@@ -222,6 +222,8 @@ void TMiniForm::fillLessonMenu(QMenu *menu, const QList<LessonMenuNode> &nodes)
             // Opening a sub-menu counts as choosing its item.
             connect(sub, &QMenu::aboutToShow, this, choose);
             fillLessonMenu(sub, node.children);
+            if (node.children.isEmpty())
+                sub->addAction(QStringLiteral("（空）"))->setEnabled(false);
         } else {
             QAction *a = menu->addAction(node.caption());
             a->setToolTip(node.name);

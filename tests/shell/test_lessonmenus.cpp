@@ -74,6 +74,7 @@ private slots:
     void savingTheCurrentWordAsksBeforeADuplicate();
     void anEmptyLibraryOffersANewUnitAndSavesIntoIt();
     void rebuildingKeepsTheNumberOfMenusFlat();
+    void anEmptyBookOpensOnAnEmptyMark();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -266,6 +267,28 @@ void TestLessonMenus::anEmptyLibraryOffersANewUnitAndSavesIntoIt()
     QVERIFY(findAction(library, QStringLiteral("1.生词第1组")));
     QVERIFY(!library->findChild<QAction *>(QStringLiteral("NewLibraryLesson")) ||
             !library->actions().contains(library->findChild<QAction *>(QStringLiteral("NewLibraryLesson"))));
+}
+
+// A book without units (the learner's library before its first unit) still opens its submenu,
+// on a disabled mark, rather than an arrow that opens nothing.
+void TestLessonMenus::anEmptyBookOpensOnAnEmptyMark()
+{
+    QVERIFY(m_db->exec(DbName::MenuData,
+                       QStringLiteral(
+                           "insert into TB_cBook (ID, Book, DBFileName) values (3, '空书', 'c_A.dat')"))
+                .ok());
+    m_form->openModule(ModuleKind::WordMemorising);
+    LessonMenus *menus = m_form->lessonMenus();
+    menus->waitForBuilds();
+    QMenu *menu = menus->WordLibSelect_Menu();
+    QCOMPARE(menu->actions().size(), 3);
+    QMenu *empty = menu->actions()[2]->menu();
+    QVERIFY(empty);
+    QCOMPARE(empty->actions().size(), 1);
+    QCOMPARE(empty->actions()[0]->text(), QStringLiteral("（空）"));
+    QVERIFY(!empty->actions()[0]->isEnabled());
+    // A book with units has no such mark.
+    QVERIFY(!findAction(menu->actions()[1]->menu(), QStringLiteral("（空）")));
 }
 
 void TestLessonMenus::rebuildingKeepsTheNumberOfMenusFlat()
