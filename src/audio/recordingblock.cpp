@@ -126,6 +126,14 @@ void RecordingBlock::ListenClicked()
         if (isLesson())
             setGauge(0);
         setRecordText(recordCaption());
+    } else if (!m_recorder.hasRecording()) {
+        // Nothing to hear yet: say what the button needs. Without a device the learner has
+        // been told already, at "录 音".
+        if (!devices().isEmpty())
+            m_messenger.inform(Product::hintTitle(),
+                               QStringLiteral("还没有录音：请先点击“录 音”，读完后再点击“试 听”。"),
+                               Messenger::Icon::Information);
+        return;
     }
     m_recorder.PlayRecording();
 }

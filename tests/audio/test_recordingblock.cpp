@@ -164,6 +164,25 @@ TEST_F(RecordingBlockTest, ListeningWhileRecordingStopsThenPlays)
     EXPECT_TRUE(recorder.spectrum().isShown());
 }
 
+// 试听 before anything was recorded says what the button needs instead of doing nothing.
+TEST_F(RecordingBlockTest, ListeningBeforeRecordingSaysToRecordFirst)
+{
+    auto block = makeBlock(Module::AlphabetLesson);
+    block->ListenClicked();
+    EXPECT_TRUE(played.empty());
+    ASSERT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(messenger.shown[0].text, QStringLiteral("还没有录音：请先点击“录 音”，读完后再点击“试 听”。"));
+
+    block->RecordClicked();
+    input.deliver(sineSamples(440, 44100, 2, 0.3));
+    clock.advance(300);
+    block->RecordClicked();
+    clock.advance(1);
+    block->ListenClicked();
+    EXPECT_EQ(played.size(), 1u);
+    EXPECT_EQ(messenger.shown.size(), 1);
+}
+
 TEST_F(RecordingBlockTest, WithoutAnyDeviceTheLearnerIsToldAndNothingRuns)
 {
     input.list.clear();
