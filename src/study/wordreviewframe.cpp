@@ -240,7 +240,7 @@ ChoosePage::ChoosePage(ChooseMode &mode, WordReview &screen, QWidget *parent)
         LetterButtons[i]->setFixedSize(56, 40);
         LetterButtons[i]->setCursor(Qt::PointingHandCursor);
         LetterButtons[i]->setFocusPolicy(Qt::TabFocus);
-        OptionLabels[i] = label(option, Fonts::chinese(20), Qt::AlignLeft | Qt::AlignVCenter);
+        OptionLabels[i] = fittedLabel(option, Fonts::chinese(20), Qt::AlignLeft | Qt::AlignVCenter);
         OptionLabels[i]->setObjectName(QStringLiteral("OptionText"));
         OptionLabels[i]->installEventFilter(this);
         OptionLabels[i]->setCursor(Qt::PointingHandCursor);
@@ -294,8 +294,8 @@ void ChoosePage::render()
     setFittedText(PromptTextLabel, c.prompt,
                   optionsForeign ? Fonts::chinese(26, true) : Fonts::foreign(34, true));
     for (int i = 0; i < 4; ++i) {
-        OptionLabels[i]->setFont(optionsForeign ? Fonts::foreign(22) : Fonts::chinese(20));
-        OptionLabels[i]->setText(c.options[std::size_t(i)]);
+        setFittedText(OptionLabels[i], c.options[std::size_t(i)],
+                      optionsForeign ? Fonts::foreign(22) : Fonts::chinese(20));
         LetterButtons[i]->setEnabled(c.optionEnabled[std::size_t(i)]);
         showResult(ResultImages[i], c.results[std::size_t(i)], 32);
     }

@@ -29,6 +29,7 @@ private slots:
     void dictationAnswersThroughTheInputBox();
     void wordsShowWholeInRecallAndChoose_data();
     void wordsShowWholeInRecallAndChoose();
+    void chooseOptionsShowWhole();
 
 private:
     void open(int words, const QString &firstWord = {});
@@ -225,6 +226,31 @@ void TestWordFrame02::wordsShowWholeInRecallAndChoose()
     QCOMPARE(label->text(), QStringLiteral("点击查看单词"));
     QCOMPARE(label->font().pixelSize(), designSize);
     QCOMPARE(label->toolTip(), QStringLiteral("点击显示单词"));
+}
+
+// In "选择单词" the options are the lesson's words: a learner's long phrase among them shows
+// whole too.
+void TestWordFrame02::chooseOptionsShowWhole()
+{
+    for (const QString &word : {kPhrase, kCell}) {
+        open(4, word);
+        TWordFrame02 &f = *m_frame;
+        f.ModeButtons[1]->click();
+        m_program->clock.advance(201);
+        f.Choose->WordButton->click();
+        m_program->clock.advance(201);
+        QApplication::processEvents();
+        QLabel *shown = nullptr;
+        for (QLabel *option : f.Choose->OptionLabels)
+            if (option->text().startsWith(QStringLiteral("la stazione")))
+                shown = option;
+        QVERIFY2(shown, "the phrase is among the options");
+        const QString problem = fitProblem(shown, word);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(shown->font().pixelSize() >= 18);
+        cleanup();
+        init();
+    }
 }
 
 QTEST_MAIN(TestWordFrame02)
