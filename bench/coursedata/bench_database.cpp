@@ -175,6 +175,26 @@ static void BM_ConnectEncryptedBook(benchmark::State &state)
 }
 BENCHMARK(BM_ConnectEncryptedBook)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The reference: the sqlcipher command line opening the same book with the password and reading
+// its first page, as a connect does (process start included). Run with BM_ConnectEncryptedBook,
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+static void BM_SqlcipherCliConnect(benchmark::State &state)
+{
+    const QByteArray script = "PRAGMA key = '" + kPassword + "';\nselect count(*) > 0 from sqlite_master;\n";
+    QByteArray answer;
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), book().file()});
+        cli.write(script);
+        cli.closeWriteChannel();
+        cli.waitForFinished(60000);
+        answer = cli.readAllStandardOutput().trimmed();
+    }
+    if (answer != "1")
+        state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
+}
+BENCHMARK(BM_SqlcipherCliConnect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Leaving a word screen in a test mode with a lesson of 1000 words: the working set to the
 // unfinished-word store, and back when the learner resumes.
 static void BM_SaveAndRestoreWorkingSet(benchmark::State &state)

@@ -16,8 +16,8 @@
 
 // What the home page's "今日复习" button costs each time the page shows: the words and the
 // sentences due today and the new words left, counted over the learner's books as the main
-// window counts them. The books are made here: two course word books (1000 and 400 words with
-// two 10 KB recordings each), the learner's library, and a sentence book of 300; the log
+// window counts them. The books are made here: two course word books (1000 and 400 words), the
+// learner's library and a sentence book of 300, every entry with two 10 KB recordings; the log
 // holds 400 answers of ten days, sentences among them.
 
 namespace {
@@ -43,10 +43,10 @@ struct Learner
         databases.bind(kUser, path(QStringLiteral("u_Data.dat")), kPassword,
                        Databases::Open::CreateIfMissing);
         Schema::create(databases, kUser, Schema::Store::User);
-        addBook(QStringLiteral("c_JCCH.dat"), 1000);
-        addBook(QStringLiteral("c_ZTCH.dat"), 400);
+        addBook(QStringLiteral("c_JCCH.dat"), 1000, BookKind::Word);
+        addBook(QStringLiteral("c_ZTCH.dat"), 400, BookKind::Word);
         words.append({QStringLiteral("u_Data.dat"), path(QStringLiteral("u_Data.dat"))});
-        addSentences(QStringLiteral("j_CYKY.dat"), 300);
+        addBook(QStringLiteral("j_CYKY.dat"), 300, BookKind::Sentence);
         sentences.append({QStringLiteral("u_Data.dat"), path(QStringLiteral("u_Data.dat"))});
 
         for (int day = 0; day < 10; ++day) {
@@ -68,20 +68,28 @@ struct Learner
 
     static QString sentence(int i) { return QStringLiteral("Questa è la frase numero %1.").arg(i); }
 
-    void addBook(const QString &file, int count)
+    // A book of `count` words or sentences, each with its recordings, enciphered as the course
+    // stores them.
+    void addBook(const QString &file, int count, BookKind kind)
     {
+        const bool isWords = kind == BookKind::Word;
         const QString name = QStringLiteral("Maker");
         databases.bind(name, path(file), kPassword, Databases::Open::CreateIfMissing);
-        Schema::create(databases, name, Schema::Store::WordBook);
+        Schema::create(databases, name, isWords ? Schema::Store::WordBook : Schema::Store::SentenceBook);
         databases.exec(name, QStringLiteral("BEGIN"));
-        Query insert(
-            databases, name,
-            QStringLiteral("insert into TB_Word(DanCi, YinBiao, CiYi, Sound_Zv, Sound_Chi, Lesson, Unit, "
-                           "Book) values(:w, 'x', :m, :z, :c, 'L', 'U', 'B')"));
+        Query insert(databases, name,
+                     isWords
+                         ? QStringLiteral("insert into TB_Word(DanCi, YinBiao, CiYi, Sound_Zv, Sound_Chi, "
+                                          "Lesson, Unit, Book) values(:t, 'x', :m, :z, :c, 'L', 'U', 'B')")
+                         : QStringLiteral("insert into TB_Sentence(JuZi, JuYi, Sound_Zv, Sound_Chi, Lesson) "
+                                          "values(:t, :m, :z, :c, 'L')"));
         for (int i = 0; i < count; ++i) {
             insert.clearBindings();
-            insert.bind(QStringLiteral(":w"), codec.encode(Field::DanCi, word(i)))
-                .bind(QStringLiteral(":m"), codec.encode(Field::CiYi, QStringLiteral("意思")))
+            insert
+                .bind(QStringLiteral(":t"),
+                      isWords ? codec.encode(Field::DanCi, word(i)) : codec.encode(Field::JuZi, sentence(i)))
+                .bind(QStringLiteral(":m"), isWords ? codec.encode(Field::CiYi, QStringLiteral("意思"))
+                                                    : codec.encode(Field::JuYi, QStringLiteral("句意")))
                 .bind(QStringLiteral(":z"), benchRecording(i))
                 .bind(QStringLiteral(":c"), benchRecording(i + 1));
             insert.exec();
@@ -89,29 +97,7 @@ struct Learner
         insert.close();
         databases.exec(name, QStringLiteral("COMMIT"));
         databases.disconnect(name);
-        words.append({file, path(file)});
-    }
-
-    void addSentences(const QString &file, int count)
-    {
-        const QString name = QStringLiteral("Maker");
-        databases.bind(name, path(file), kPassword, Databases::Open::CreateIfMissing);
-        Schema::create(databases, name, Schema::Store::SentenceBook);
-        databases.exec(name, QStringLiteral("BEGIN"));
-        Query insert(
-            databases, name,
-            QStringLiteral("insert into TB_Sentence(JuZi, JuYi, Sound_Zv, Lesson) values(:s, :m, :z, 'L')"));
-        for (int i = 0; i < count; ++i) {
-            insert.clearBindings();
-            insert.bind(QStringLiteral(":s"), codec.encode(Field::JuZi, sentence(i)))
-                .bind(QStringLiteral(":m"), codec.encode(Field::JuYi, QStringLiteral("句意")))
-                .bind(QStringLiteral(":z"), benchRecording(i));
-            insert.exec();
-        }
-        insert.close();
-        databases.exec(name, QStringLiteral("COMMIT"));
-        databases.disconnect(name);
-        sentences.append({file, path(file)});
+        (isWords ? words : sentences).append({file, path(file)});
     }
 
     QTemporaryDir dir;

@@ -130,11 +130,9 @@ std::shared_ptr<DatabaseConnection> openConnection(const QString &name, const QS
             DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("unable to open database file ") + file, name);
         return {};
     }
-    DerivedKeys::Key key;
-    if (!password.isEmpty())
-        key = DerivedKeys::forFile(file, password);
+    const DerivedKeys::Key key = DerivedKeys::forFile(file, password);
     sqlite3 *db = nullptr;
-    const int rc = openKeyed(file, flags, key.sqlKey, &db);
+    const int rc = openKeyed(file, flags, key.sqlKey(password), &db);
     if (rc != SQLITE_OK) {
         status = engineError(db, rc, name);
         if (status.code == SQLITE_CANTOPEN)

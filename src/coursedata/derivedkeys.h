@@ -12,13 +12,16 @@ namespace DerivedKeys {
 
 struct Key
 {
-    QByteArray sqlKey; // for sqlite3_key: "x'<key><salt>'", or the password when no salt was readable
+    QByteArray derived; // empty when no salt was readable: SQLCipher then derives from the password
     QByteArray salt;
     bool remembered = false; // taken from what an earlier connect learnt
+
+    // For sqlite3_key: "x'<key><salt>'", or the password itself.
+    QByteArray sqlKey(const QByteArray &password) const;
 };
 
-// What to give sqlite3_key for `file`. A file with fewer than 16 bytes has no salt yet:
-// SQLCipher makes one when it first writes, from the password itself.
+// The key of `file`. A file with fewer than 16 bytes has no salt yet: SQLCipher makes one
+// when it first writes, from the password itself.
 Key forFile(const QString &file, const QByteArray &password);
 
 // Keeps a key that opened its file. Only a key that worked is kept: a wrong password is

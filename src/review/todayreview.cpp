@@ -82,39 +82,26 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
     // Nothing to look for: the books need not be opened at all.
     if (dueOrder.isEmpty() && newLeft == 0)
         return status;
-    const QString textColumn = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
     const QStringList &columns = words ? kWordColumns : kSentenceColumns;
 
     QList<Row> dueRows(dueOrder.size());
     QList<bool> found(dueOrder.size(), false);
     QSet<ReviewItemKey> taken;
-    for (const Book &book : std::as_const(m_books)) {
-        m_databases.bind(kSource, book.path, m_password);
-        Query query(m_databases, kSource,
-                    QStringLiteral("select %1 from %2 order by rowid")
-                        .arg(withRows ? columns.join(QStringLiteral(", ")) : textColumn,
-                             words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence")));
-        // One damaged book must not keep the learner from the words of all the others.
-        const auto unreadable = [&](const DbStatus &why) {
+    forEachEntry(
+        withRows ? columns : columns.mid(0, 1),
+        [&](const Book &book, const DbStatus &why) {
+            // One damaged book must not keep the learner from the words of all the others.
             qWarning("today's review leaves out %s: %s", qPrintable(book.file), qPrintable(why.text()));
             if (summary)
                 summary->unreadable << book.file;
-        };
-        if (const DbStatus opened = query.open(); !opened.ok()) {
-            unreadable(opened);
-            continue;
-        }
-        while (query.next()) {
-            const QString stored = query.text(textColumn);
-            const QString text =
-                m_codec ? m_codec->decode(words ? Field::DanCi : Field::JuZi, stored) : stored;
-            const ReviewItemKey key = ReviewItemKey::of(book.file, text);
+        },
+        [&](const ReviewItemKey &key, const Query &query) {
             if (key.item.isEmpty() || taken.contains(key))
-                continue;
+                return;
             const auto d = dueOrder.constFind(key);
             const bool isDue = d != dueOrder.cend();
             if (!isDue && (newLeft == 0 || studied.contains(key)))
-                continue;
+                return;
             taken.insert(key);
             Row row{key, {}};
             if (withRows)
@@ -130,11 +117,7 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
                 if (summary)
                     ++summary->fresh;
             }
-        }
-        if (const DbStatus read = query.status(); !read.ok())
-            unreadable(read);
-    }
-    m_databases.disconnect(kSource);
+        });
     // A due word whose book has gone (or lost the word) cannot be asked.
     for (int i = 0; i < dueRows.size(); ++i) {
         if (!found[i])
@@ -147,26 +130,40 @@ DbStatus TodayReview::gather(bool withRows, QList<Row> *due, QList<Row> *fresh, 
     return status;
 }
 
-QSet<ReviewItemKey> TodayReview::itemsInBooks()
+void TodayReview::forEachEntry(const QStringList &columns,
+                               const std::function<void(const Book &, const DbStatus &)> &unreadable,
+                               const std::function<void(const ReviewItemKey &, const Query &)> &entry)
 {
     const bool words = m_kind == BookKind::Word;
-    const QString textColumn = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
-    QSet<ReviewItemKey> items;
+    const QString &textColumn = columns.first();
     for (const Book &book : std::as_const(m_books)) {
         m_databases.bind(kSource, book.path, m_password);
         Query query(m_databases, kSource,
-                    QStringLiteral("select %1 from %2")
-                        .arg(textColumn, words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence")));
-        if (!query.open().ok())
+                    QStringLiteral("select %1 from %2 order by rowid")
+                        .arg(columns.join(QStringLiteral(", ")),
+                             words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence")));
+        if (const DbStatus opened = query.open(); !opened.ok()) {
+            unreadable(book, opened);
             continue;
+        }
         while (query.next()) {
             const QString stored = query.text(textColumn);
             const QString text =
                 m_codec ? m_codec->decode(words ? Field::DanCi : Field::JuZi, stored) : stored;
-            items.insert(ReviewItemKey::of(book.file, text));
+            entry(ReviewItemKey::of(book.file, text), query);
         }
+        if (const DbStatus read = query.status(); !read.ok())
+            unreadable(book, read);
     }
     m_databases.disconnect(kSource);
+}
+
+QSet<ReviewItemKey> TodayReview::itemsInBooks()
+{
+    QSet<ReviewItemKey> items;
+    forEachEntry((m_kind == BookKind::Word ? kWordColumns : kSentenceColumns).mid(0, 1),
+                 [](const Book &, const DbStatus &) {},
+                 [&items](const ReviewItemKey &key, const Query &) { items.insert(key); });
     return items;
 }
 

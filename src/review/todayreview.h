@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class FieldCodec;
 
 // "今日复习": every word due by the end of the learner's today, in every word book (the
@@ -68,6 +70,11 @@ private:
     };
     // Scans the books for the due words and the new ones; rows only when `withRows`.
     DbStatus gather(bool withRows, QList<Row> *due, QList<Row> *fresh, Summary *summary);
+    // Reads `columns` (the text column first) of every book in order: `entry` for each row,
+    // keyed as the log keys it, `unreadable` for a book that could not be read.
+    void forEachEntry(const QStringList &columns,
+                      const std::function<void(const Book &, const DbStatus &)> &unreadable,
+                      const std::function<void(const ReviewItemKey &, const Query &)> &entry);
 
     ReviewStore &m_store;
     Databases &m_databases;

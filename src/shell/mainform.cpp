@@ -411,13 +411,19 @@ void TMainForm::applyReviewSettings()
         m_ctx.todayReview->setNewPerDay(m_ctx.settings.read(Keys::SystemSet::NewWordsPerDay));
 }
 
-TodayReview::Summary TMainForm::todayReviewSummary(BookKind kind, DbStatus *status)
+TodayReview *TMainForm::sessionOnCurrentBooks(BookKind kind)
 {
     TodayReview *session = kind == BookKind::Word ? m_ctx.todayReview : m_ctx.todaySentences;
     if (!session || !m_ctx.databases)
-        return {};
+        return nullptr;
     session->setBooks(TodayReview::courseBooks(*m_ctx.databases, kind));
-    return session->count(status);
+    return session;
+}
+
+TodayReview::Summary TMainForm::todayReviewSummary(BookKind kind, DbStatus *status)
+{
+    TodayReview *session = sessionOnCurrentBooks(kind);
+    return session ? session->count(status) : TodayReview::Summary();
 }
 
 void TMainForm::refreshTodayReview()
@@ -505,10 +511,10 @@ void TMainForm::showStatistics()
         ReviewStatistics::courseWordCount(*m_ctx.databases, CourseSecrets::coursePassword(&m_ctx.settings));
     // The forecast counts what today's review can ask: not the words the learner deleted since.
     std::optional<QSet<ReviewItemKey>> present;
-    for (TodayReview *session : {m_ctx.todayReview, m_ctx.todaySentences}) {
+    for (const BookKind kind : {BookKind::Word, BookKind::Sentence}) {
+        TodayReview *session = sessionOnCurrentBooks(kind);
         if (!session)
             continue;
-        session->setBooks(TodayReview::courseBooks(*m_ctx.databases, session->kind()));
         if (!present)
             present.emplace();
         present->unite(session->itemsInBooks());

@@ -149,6 +149,8 @@ private:
     void applyReviewSettings();
     void refreshTodayReview();
     void openTodayReview();
+    // The session of `kind` on the books now in the menu catalogue, or null without one.
+    TodayReview *sessionOnCurrentBooks(BookKind kind);
     TodayReview::Summary todayReviewSummary(BookKind kind, DbStatus *status);
     void showStatistics();
 

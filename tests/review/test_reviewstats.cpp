@@ -17,7 +17,7 @@ qint64 at(const QDate &day, int hour)
     return QDateTime(day, QTime(hour, 0)).toSecsSinceEpoch();
 }
 
-// A learner's library, empty.
+// A learner's library, empty, and its review store on Monday 2026-03-02 at 9:00.
 class Library : public ::testing::Test
 {
 protected:
@@ -30,6 +30,9 @@ protected:
 
     QTemporaryDir dir;
     Databases databases;
+    const QDate day{2026, 3, 2};
+    ManualWallTime wall{at(day, 9)};
+    ReviewStore store{databases, wall, kUser};
 };
 
 using ReviewStatisticsTest = Library;
@@ -37,11 +40,8 @@ using StudyTimeLogTest = Library;
 
 TEST_F(ReviewStatisticsTest, DaysWeeksForecastAndStatesFromTheLog)
 {
-
     // Monday 2026-03-02 … Sunday 2026-03-15: two weeks.
-    const QDate monday(2026, 3, 2);
-    ManualWallTime wall(at(monday, 9));
-    ReviewStore store(databases, wall, kUser);
+    const QDate monday = day;
     const auto key = [](const char *w) {
         return ReviewItemKey::of(QStringLiteral("W.dat"), QString::fromUtf8(w));
     };
@@ -107,9 +107,6 @@ TEST_F(ReviewStatisticsTest, DaysWeeksForecastAndStatesFromTheLog)
 // day it is due, and never among the words, even a word due the same day.
 TEST_F(ReviewStatisticsTest, SentencesHaveTheirOwnForecastAndStates)
 {
-    const QDate day(2026, 3, 2);
-    ManualWallTime wall(at(day, 9));
-    ReviewStore store(databases, wall, kUser);
     const ReviewItemKey word = ReviewItemKey::of(QStringLiteral("W.dat"), QStringLiteral("uno"));
     const ReviewItemKey known = ReviewItemKey::of(QStringLiteral("j_S.dat"), QStringLiteral("Ciao a tutti!"));
     const ReviewItemKey missed = ReviewItemKey::of(QStringLiteral("j_S.dat"), QStringLiteral("Buongiorno."));
@@ -145,17 +142,10 @@ TEST_F(ReviewStatisticsTest, SentencesHaveTheirOwnForecastAndStates)
     EXPECT_EQ(stats.forecast[0], 1);
 }
 
-} // namespace
-
-namespace {
-
 // A word the learner deleted keeps its log, but today's review can no longer ask it: the
 // forecast and the states leave it out when told what the books hold.
 TEST_F(ReviewStatisticsTest, ItemsGoneFromTheBooksAreLeftOutOfTheForecastAndStates)
 {
-    const QDate day(2026, 3, 2);
-    ManualWallTime wall(at(day, 9));
-    ReviewStore store(databases, wall, kUser);
     const ReviewItemKey kept = ReviewItemKey::of(QStringLiteral("u_Data.dat"), QStringLiteral("ciao"));
     const ReviewItemKey deleted = ReviewItemKey::of(QStringLiteral("u_Data.dat"), QStringLiteral("addio"));
     for (const ReviewItemKey &key : {kept, deleted})
@@ -175,9 +165,7 @@ TEST_F(ReviewStatisticsTest, ItemsGoneFromTheBooksAreLeftOutOfTheForecastAndStat
 
 TEST_F(StudyTimeLogTest, GathersTicksIntoMinutesPerDayAndSkipsLongGaps)
 {
-    const QDate day(2026, 3, 2);
-    ManualWallTime wall(at(day, 23));
-    ReviewStore store(databases, wall, kUser);
+    wall.set(at(day, 23));
     StudyTimeLog log(store);
 
     qint64 ms = 1000;

@@ -36,3 +36,22 @@ inline QString fitProblem(const QLabel *label, const QString &word)
         return {};
     return QStringLiteral("draws \"%1\"").arg(label->text());
 }
+
+// Empty when `label` keeps `word` whole at `designSize` (`keepsDesignSize`), or else shows it
+// smaller but never below a readable 18 px; else what is wrong.
+inline QString sizeProblem(const QLabel *label, const QString &word, int designSize, bool keepsDesignSize)
+{
+    const int size = label->font().pixelSize();
+    if (keepsDesignSize) {
+        if (label->text() != word)
+            return QStringLiteral("draws \"%1\" instead of the word as it is").arg(label->text());
+        if (size != designSize)
+            return QStringLiteral("%1 px instead of the design size %2").arg(size).arg(designSize);
+        return {};
+    }
+    if (size >= designSize)
+        return QStringLiteral("%1 px: not smaller than the design size %2").arg(size).arg(designSize);
+    if (size < 18)
+        return QStringLiteral("%1 px: below a readable size").arg(size);
+    return {};
+}

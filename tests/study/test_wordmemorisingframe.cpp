@@ -485,13 +485,8 @@ void TestWordFrame01::wordsShowWholeOnTheirCards()
     QCOMPARE(m_frame->width(), size.width());
     const QString problem = fitProblem(label, word);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    if (keepsDesignSize) {
-        QCOMPARE(label->text(), word);
-        QCOMPARE(label->font().pixelSize(), designSize);
-    } else {
-        QVERIFY(label->font().pixelSize() < designSize);
-        QVERIFY2(label->font().pixelSize() >= 18, "never below a readable size");
-    }
+    const QString sizing = sizeProblem(label, word, designSize, keepsDesignSize);
+    QVERIFY2(sizing.isEmpty(), qPrintable(sizing));
 }
 
 void TestWordFrame01::wordsRefitWhenTheWindowIsResized_data()

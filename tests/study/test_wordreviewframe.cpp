@@ -211,13 +211,8 @@ void TestWordFrame02::wordsShowWholeInRecallAndChoose()
     const QString problem = fitProblem(label, word);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const int designSize = choose ? 34 : 40;
-    if (keepsDesignSize) {
-        QCOMPARE(label->text(), word);
-        QCOMPARE(label->font().pixelSize(), designSize);
-    } else {
-        QVERIFY(label->font().pixelSize() < designSize);
-        QVERIFY2(label->font().pixelSize() >= 18, "never below a readable size");
-    }
+    const QString sizing = sizeProblem(label, word, designSize, keepsDesignSize);
+    QVERIFY2(sizing.isEmpty(), qPrintable(sizing));
     if (choose)
         return;
     // The next word is hidden again, and the area's tip says what a click does.
