@@ -2,6 +2,7 @@
 #include "audio/mixer.h"
 #include "audio/playback.h"
 #include "audio/tempo.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -365,12 +366,7 @@ BENCHMARK(BM_LoadSpokenSentence)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     deviceRun();
     describeTheSink();
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

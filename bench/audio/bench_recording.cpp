@@ -52,5 +52,3 @@ BENCHMARK(BM_CaptureConversionSecond)
     ->ArgNames({"rate", "channels", "float"});
 
 } // namespace
-
-BENCHMARK_MAIN();

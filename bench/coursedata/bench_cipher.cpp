@@ -51,5 +51,3 @@ static void BM_EncodeSentence(benchmark::State &state)
         benchmark::DoNotOptimize(codec.encode(Field::JuZi, sentence));
 }
 BENCHMARK(BM_EncodeSentence);
-
-BENCHMARK_MAIN();

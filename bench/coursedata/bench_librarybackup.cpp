@@ -3,7 +3,6 @@
 #include "coursedata/librarybackups.h"
 #include "coursedata/schema.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -122,12 +121,3 @@ BENCHMARK(BM_SqlcipherCliCopyLibrary)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

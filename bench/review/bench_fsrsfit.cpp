@@ -1,6 +1,5 @@
 #include "review/fsrsfit.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -280,14 +279,3 @@ BENCHMARK(BM_FitBesideFsrsRs)->Arg(10000)->Iterations(15)->Unit(benchmark::kMill
 BENCHMARK(BM_FitBesideFsrsRs)->Arg(100000)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

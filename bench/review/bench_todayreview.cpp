@@ -7,7 +7,6 @@
 #include "review/todayreview.h"
 #include "review/walltime.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -186,12 +185,3 @@ static void BM_SqlcipherCliSameReads(benchmark::State &state)
         state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
 }
 BENCHMARK(BM_SqlcipherCliSameReads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

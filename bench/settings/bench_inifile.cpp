@@ -26,5 +26,3 @@ static void BM_WriteKey(benchmark::State &state)
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), i++ % 50);
 }
 BENCHMARK(BM_WriteKey);
-
-BENCHMARK_MAIN();

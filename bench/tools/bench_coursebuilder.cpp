@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "clipstore.h"
 #include "coursebuilder.h"
 #include "coursedata/database.h"
@@ -296,8 +297,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -157,5 +157,3 @@ void BM_Import10000Words(benchmark::State &state)
 BENCHMARK(BM_Import10000Words)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // The trials of the two alternate, so both see the same load on the machine. The entry count
 // is ZV_BENCH_ENTRIES (300 unless set; 10000 for a whole library).
 
+#include "benchmain.h"
 #include "coursedata/catalogue.h"
 #include "coursedata/database.h"
 #include "coursedata/fieldcodec.h"
@@ -176,7 +177,6 @@ void BM_EspeakAndLameCommandLines(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     // Three trials of each, alternating.
     for (int trial = 1; trial <= 3; ++trial) {
         benchmark::RegisterBenchmark(
@@ -192,7 +192,5 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Iterations(1);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

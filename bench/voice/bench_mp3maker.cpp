@@ -10,6 +10,7 @@
 #include "audio/audiofile.h"
 #include "audio/decoder.h"
 #include "base/appcontext.h"
+#include "benchmain.h"
 #include "coursedata/fieldcodec.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
@@ -218,9 +219,6 @@ BENCHMARK(BM_LameCommandLineSamePcm)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     prepared();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

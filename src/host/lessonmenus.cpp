@@ -124,12 +124,10 @@ void LessonMenus::InitUserWord_Menu()
     m_finished = true;
 }
 
-void LessonMenus::fill(QMenu *menu, const QList<LessonMenuNode> &nodes, BookKind kind, bool library)
+void LessonMenus::fill(QMenu *menu, const QList<LessonMenuNode> &books, BookKind kind, bool library)
 {
-    const int lastLevel = library ? 2 : 3;
-    for (int i = 0; i < nodes.size(); ++i) {
-        const LessonMenuNode &node = nodes[i];
-        const auto select = [this, kind, library, level = node.level, i, name = node.name] {
+    fillLessonMenu(
+        menu, books, library ? 2 : 3, this, [this, kind, library](int level, int i, const QString &name) {
             const bool chosen =
                 library ? m_selection.libraryClick(level, i, name) : m_selection.click(level, i, name);
             if (!chosen)
@@ -138,17 +136,22 @@ void LessonMenus::fill(QMenu *menu, const QList<LessonMenuNode> &nodes, BookKind
                 emit libraryLessonChosen(m_selection.Scene_Menu_Str01, m_selection.Scene_Menu_Str02);
             else
                 emit lessonChosen(kind);
-        };
+        });
+}
+
+void fillLessonMenu(QMenu *menu, const QList<LessonMenuNode> &nodes, int lastLevel, QObject *context,
+                    const std::function<void(int level, int index, const QString &name)> &choose)
+{
+    for (int i = 0; i < nodes.size(); ++i) {
+        const LessonMenuNode &node = nodes[i];
+        const auto select = [choose, level = node.level, i, name = node.name] { choose(level, i, name); };
         if (node.level < lastLevel) {
             QMenu *sub = menu->addMenu(node.caption());
             sub->menuAction()->setToolTip(node.name);
             sub->menuAction()->setCheckable(true);
             sub->menuAction()->setChecked(node.checked);
-            // Opening a submenu counts as choosing its item.
-            connect(sub, &QMenu::aboutToShow, this, select);
-            fill(sub, node.children, kind, library);
-            // An empty submenu (the learner's library before its first unit) would not open at
-            // all, which reads as a fault.
+            QObject::connect(sub, &QMenu::aboutToShow, context, select);
+            fillLessonMenu(sub, node.children, lastLevel, context, choose);
             if (node.children.isEmpty())
                 sub->addAction(QStringLiteral("（空）"))->setEnabled(false);
         } else {
@@ -156,7 +159,7 @@ void LessonMenus::fill(QMenu *menu, const QList<LessonMenuNode> &nodes, BookKind
             a->setToolTip(node.name);
             a->setCheckable(true);
             a->setChecked(node.checked);
-            connect(a, &QAction::triggered, this, select);
+            QObject::connect(a, &QAction::triggered, context, select);
         }
     }
 }

@@ -12,6 +12,13 @@ class QAction;
 class QMenu;
 class QThread;
 
+// Fills `menu` with a lesson tree. Nodes above `lastLevel` become submenus, and opening one
+// counts as choosing it; `choose(level, index, name)` runs in `context`'s thread when an item
+// is chosen. An empty submenu (the learner's library before its first unit) opens on a grey
+// "（空）": without an item it would not open at all, which reads as a fault.
+void fillLessonMenu(QMenu *menu, const QList<LessonMenuNode> &nodes, int lastLevel, QObject *context,
+                    const std::function<void(int level, int index, const QString &name)> &choose);
+
 // The main window's lesson menus: word books → units → lessons, sentence books → units →
 // lessons, and the learner's word library (unit → lesson) under "保存单词到".
 //
@@ -68,7 +75,7 @@ signals:
 private:
     void startBuild(BookKind kind);
     void finishBuild(BookKind kind, const QList<LessonMenuNode> &books, const DbStatus &status);
-    void fill(QMenu *menu, const QList<LessonMenuNode> &nodes, BookKind kind, bool library);
+    void fill(QMenu *menu, const QList<LessonMenuNode> &books, BookKind kind, bool library);
 
     Databases &m_databases;
     std::function<std::optional<CurrentLesson>(BookKind)> m_current;

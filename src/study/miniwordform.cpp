@@ -4,6 +4,7 @@
 #include "base/balloonhint.h"
 #include "base/fonts.h"
 #include "base/skin.h"
+#include "host/lessonmenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -207,38 +208,13 @@ void TMiniForm::updateMenu()
     DecreaseIntervalItem->setEnabled(s.decreaseIntervalEnabled);
 }
 
-void TMiniForm::fillLessonMenu(QMenu *menu, const QList<LessonMenuNode> &nodes)
-{
-    for (int i = 0; i < nodes.size(); ++i) {
-        const LessonMenuNode &node = nodes[i];
-        const auto choose = [this, level = node.level, i, name = node.name] {
-            m_logic->lessonMenuChoice(level, i, name);
-        };
-        if (node.level < 3) {
-            QMenu *sub = menu->addMenu(node.caption());
-            sub->menuAction()->setToolTip(node.name);
-            sub->menuAction()->setCheckable(true);
-            sub->menuAction()->setChecked(node.checked);
-            // Opening a sub-menu counts as choosing its item.
-            connect(sub, &QMenu::aboutToShow, this, choose);
-            fillLessonMenu(sub, node.children);
-            if (node.children.isEmpty())
-                sub->addAction(QStringLiteral("（空）"))->setEnabled(false);
-        } else {
-            QAction *a = menu->addAction(node.caption());
-            a->setToolTip(node.name);
-            a->setCheckable(true);
-            a->setChecked(node.checked);
-            connect(a, &QAction::triggered, this, choose);
-        }
-    }
-}
-
 void TMiniForm::installLessonMenu(const QList<LessonMenuNode> &books)
 {
     auto *menu = new QMenu(kLessonMenuCaption, this);
     menu->setObjectName(QStringLiteral("MiniLessonMenu"));
-    fillLessonMenu(menu, books);
+    fillLessonMenu(menu, books, 3, this, [this](int level, int i, const QString &name) {
+        m_logic->lessonMenuChoice(level, i, name);
+    });
     removeLessonMenu();
     // A closed window keeps no lesson menu; the next show builds one again.
     if (!m_logic->showing()) {

@@ -64,7 +64,6 @@ private:
     void render();
     void updateMenu();
     void installLessonMenu(const QList<LessonMenuNode> &books);
-    void fillLessonMenu(QMenu *menu, const QList<LessonMenuNode> &nodes);
     void removeLessonMenu();
     void popupMenuAt(QPoint globalPos);
     void showHint();
