@@ -42,7 +42,7 @@ void WordTestPage::renderLabels(const TestLabels &labels)
 {
     Variants[std::clamp(labels.variant, 1, 3) - 1]->setChecked(true);
     StudyWidgets::setFittedText(WordLabel, labels.showWord ? labels.word : QString());
-    PhoneticLabel->setText(labels.showPhonetic ? labels.phonetic : QString());
+    StudyWidgets::setFittedText(PhoneticLabel, labels.showPhonetic ? labels.phonetic : QString());
     MeaningLabel->setText(labels.showMeaning ? labels.meaning : QString());
     DoneLabel->setText(labels.done);
     TotalLabel->setText(labels.total);

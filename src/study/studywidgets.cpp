@@ -22,15 +22,14 @@
 
 namespace {
 
-// The smallest size a fitted text takes, and the lines it may break onto at that size.
+// The smallest size a fitted text takes.
 constexpr int kFloorPixels = 18;
-constexpr int kMaxLines = 3;
 // Left free beside the text: a bold face's last glyph overhangs its advance.
 constexpr int kSlack = 8;
 
 // `text` broken into lines of at most `width` at `font`, at spaces where it can and inside a
-// longer run where it must; when more than kMaxLines would be needed, the last ends in "…".
-QStringList brokenLines(const QString &text, const QFont &font, int width, bool &cut)
+// longer run where it must; when more than `maxLines` would be needed, the last ends in "…".
+QStringList brokenLines(const QString &text, const QFont &font, int width, int maxLines, bool &cut)
 {
     QTextLayout layout(text, font);
     QTextOption option;
@@ -40,7 +39,7 @@ QStringList brokenLines(const QString &text, const QFont &font, int width, bool 
     int lastStart = 0;
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    while (line.isValid() && lines.size() < kMaxLines) {
+    while (line.isValid() && lines.size() < maxLines) {
         line.setLineWidth(width);
         lastStart = line.textStart();
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
@@ -59,10 +58,11 @@ class TextFitter : public QObject
     Q_OBJECT
 
 public:
-    TextFitter(QLabel *label, const QFont &design)
+    TextFitter(QLabel *label, const QFont &design, int maxLines)
         : QObject(label)
         , m_label(label)
         , m_design(design)
+        , m_maxLines(maxLines)
     {
         label->installEventFilter(this);
     }
@@ -97,7 +97,7 @@ private:
             while (font.pixelSize() > kFloorPixels && QFontMetrics(font).horizontalAdvance(flat) > room)
                 font.setPixelSize(std::max(kFloorPixels, font.pixelSize() - 2));
             if (QFontMetrics(font).horizontalAdvance(flat) > room)
-                shown = brokenLines(flat, font, room, cut).join(u'\n');
+                shown = brokenLines(flat, font, room, m_maxLines, cut).join(u'\n');
         }
         if (m_label->font() != font)
             m_label->setFont(font);
@@ -112,17 +112,18 @@ private:
 
     QLabel *m_label;
     QFont m_design;
+    int m_maxLines;
     QString m_text;
     QString m_pageTip;
     QString m_tipShown;
 };
 
-TextFitter *install(QLabel *label, const QFont &design)
+TextFitter *install(QLabel *label, const QFont &design, int maxLines = 3)
 {
     label->setTextFormat(Qt::PlainText);
     // The text fits the width; it never widens the label past its card.
     label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
-    return new TextFitter(label, design);
+    return new TextFitter(label, design, maxLines);
 }
 
 TextFitter *fitterOf(QLabel *label)
@@ -199,10 +200,10 @@ QLabel *label(QWidget *parent, const QFont &font, Qt::Alignment alignment)
     return l;
 }
 
-QLabel *fittedLabel(QWidget *parent, const QFont &design, Qt::Alignment alignment)
+QLabel *fittedLabel(QWidget *parent, const QFont &design, Qt::Alignment alignment, int maxLines)
 {
     QLabel *l = label(parent, design, alignment);
-    install(l, design);
+    install(l, design, maxLines);
     return l;
 }
 
@@ -250,7 +251,7 @@ QFrame *wordCard(QWidget *parent, QLabel *&word, QLabel *&phonetic, QLabel *&mea
     rows->setSpacing(0);
     word = fittedLabel(card, Fonts::foreign(40, true));
     word->setObjectName(QStringLiteral("BigWord"));
-    phonetic = label(card, Fonts::foreign(22));
+    phonetic = fittedLabel(card, Fonts::foreign(22));
     phonetic->setObjectName(QStringLiteral("Phonetic"));
     meaning = label(card, Fonts::chinese(24));
     meaning->setObjectName(QStringLiteral("Meaning"));

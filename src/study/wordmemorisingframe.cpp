@@ -136,7 +136,8 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
     head->addWidget(CheckMarkImage);
     cardRows->addLayout(head);
 
-    PreviousWordLabel = label(card, Fonts::foreign(17), Qt::AlignLeft | Qt::AlignVCenter);
+    // A neighbour is a glance: one line, cut with "…" when long.
+    PreviousWordLabel = fittedLabel(card, Fonts::foreign(17), Qt::AlignLeft | Qt::AlignVCenter, 1);
     PreviousWordLabel->setObjectName(QStringLiteral("NeighbourWord"));
     PreviousWordLabel->setToolTip(QStringLiteral("上一个单词（已学）"));
     cardRows->addWidget(PreviousWordLabel);
@@ -145,7 +146,7 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
     area->setSpacing(0);
     WordLabel = fittedLabel(card, Fonts::foreign(42, true));
     WordLabel->setObjectName(QStringLiteral("BigWord"));
-    PhoneticLabel = label(card, Fonts::foreign(22));
+    PhoneticLabel = fittedLabel(card, Fonts::foreign(22));
     PhoneticLabel->setObjectName(QStringLiteral("Phonetic"));
     MeaningLabel = label(card, Fonts::chinese(24));
     MeaningLabel->setObjectName(QStringLiteral("Meaning"));
@@ -159,8 +160,7 @@ FollowPage::FollowPage(FollowReadingMode &mode, RecordingBlock *recording, Sound
     area->addWidget(MeaningLabel, 35);
     cardRows->addLayout(area, 1);
 
-    NextWordLabel = label(card, Fonts::foreign(17), Qt::AlignRight | Qt::AlignVCenter);
-    NextWordLabel->setSizePolicy(QSizePolicy::Ignored, NextWordLabel->sizePolicy().verticalPolicy());
+    NextWordLabel = fittedLabel(card, Fonts::foreign(17), Qt::AlignRight | Qt::AlignVCenter, 1);
     NextWordLabel->setObjectName(QStringLiteral("NeighbourWord"));
     NextWordLabel->setToolTip(QStringLiteral("下一个单词（未学）"));
     cardRows->addWidget(NextWordLabel);
@@ -211,12 +211,12 @@ bool FollowPage::eventFilter(QObject *watched, QEvent *event)
 void FollowPage::render()
 {
     const FollowReadingMode::View &f = m_mode.view();
-    PreviousWordLabel->setText(f.previous);
+    setFittedText(PreviousWordLabel, f.previous);
     WordLabel->setToolTip(f.word);
     setFittedText(WordLabel, f.word);
-    PhoneticLabel->setText(f.phonetic);
+    setFittedText(PhoneticLabel, f.phonetic);
     MeaningLabel->setText(f.meaning);
-    NextWordLabel->setText(f.next);
+    setFittedText(NextWordLabel, f.next);
     CounterLabel->setText(f.counter);
     CheckMarkImage->setVisible(f.marked);
     PriorButton->setEnabled(f.previousEnabled);

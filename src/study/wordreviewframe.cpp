@@ -158,7 +158,7 @@ void RecallPage::render()
     const auto area = [this, loaded](QLabel *l, const QString &text, const QString &placeholder) {
         const bool empty = text.isEmpty();
         const QString shown = empty && loaded ? placeholder : text;
-        if (l == WordLabel)
+        if (l != MeaningLabel)
             setFittedText(l, shown);
         else
             l->setText(shown);

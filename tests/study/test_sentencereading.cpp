@@ -480,6 +480,27 @@ TEST_F(SentenceReadingTest, InputPracticeRemovesARightSentenceAndRequeuesAWrongO
     EXPECT_EQ(in.done, QStringLiteral("完成:0"));
 }
 
+// A blank row of an imported sheet is a sentence with nothing to type: Enter passes it, or the
+// lesson could never be finished.
+TEST_F(SentenceReadingTest, ASentenceWithNothingToTypeIsPassedByEnter)
+{
+    addSentences({{QString(), QStringLiteral("空行")}, kSentences[1]});
+    SentenceReading screen(program.context);
+    screen.start();
+    program.clock.advance(200);
+    screen.pressMode(2);
+    program.clock.advance(200);
+    const SentenceInputMode::View &in = screen.input().view();
+    ASSERT_EQ(sentenceOf(screen), QString());
+
+    screen.input().setInput(QStringLiteral("  "));
+    screen.input().enterAnswer();
+    EXPECT_EQ(in.result, StudyMode::Tick);
+    program.clock.advance(1500);
+    EXPECT_EQ(in.done, QStringLiteral("完成:1"));
+    EXPECT_EQ(sentenceOf(screen), QStringLiteral("Buongiorno!"));
+}
+
 TEST_F(SentenceReadingTest, TheFullScreenHookTakesTheFocusAndSilencesTheHint)
 {
     program.state.lessonHintCount = 1;

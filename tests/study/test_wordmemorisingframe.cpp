@@ -58,6 +58,7 @@ private slots:
     void wordsShowWholeOnTheirCards();
     void wordsRefitWhenTheWindowIsResized_data();
     void wordsRefitWhenTheWindowIsResized();
+    void phoneticAndNeighboursStayOnTheCard();
 
 private:
     void open(QSize size = QSize(804, 626));
@@ -522,6 +523,43 @@ void TestWordFrame01::wordsRefitWhenTheWindowIsResized()
         QVERIFY2(
             label->font().pixelSize() > usualSize,
             qPrintable(QStringLiteral("%1 px, %2 px before").arg(label->font().pixelSize()).arg(usualSize)));
+}
+
+// Around the big word of follow-reading: a long phonetic is fitted as the word is, and the
+// neighbour words keep to one line, cut with "…" and whole in the tooltip.
+void TestWordFrame01::phoneticAndNeighboursStayOnTheCard()
+{
+    QList<TestWord> words = TestWordBook::numbered(3);
+    words[0].yinBiao = kCell;
+    words[1].danCi = kCell;
+    words[2].danCi = kPhrase;
+    m_book->addLesson(QStringLiteral("Own"), words);
+    m_program->settings.writeString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                                    QStringLiteral("Own"));
+    open();
+    TWordFrame01 &f = *m_frame;
+    f.ModeButtons[1]->click();
+    m_program->clock.advance(200);
+    QApplication::processEvents();
+    const auto check = [](QLabel *label, const QString &text, int lines) {
+        const QString problem = fitProblem(label, text);
+        QVERIFY2(problem.isEmpty(), qPrintable(label->objectName() + u": " + problem));
+        QVERIFY2(label->text().count(u'\n') < lines, qPrintable(label->text()));
+    };
+    check(f.Follow->PhoneticLabel, kCell, 3);
+    check(f.Follow->NextWordLabel, kCell, 1);
+    f.Follow->NextButton->click();
+    f.Follow->NextButton->click();
+    m_program->clock.advance(200);
+    QApplication::processEvents();
+    check(f.Follow->PreviousWordLabel, kCell, 1);
+    check(f.Follow->WordLabel, kPhrase, 3);
+    // A neighbour that fits is drawn as it is, under its own tip.
+    f.Follow->PriorButton->click();
+    m_program->clock.advance(200);
+    QApplication::processEvents();
+    QCOMPARE(f.Follow->NextWordLabel->text(), kPhrase);
+    QCOMPARE(f.Follow->NextWordLabel->toolTip(), QStringLiteral("下一个单词（未学）"));
 }
 
 QTEST_MAIN(TestWordFrame01)
