@@ -20,6 +20,13 @@ public:
 
     // Starts taking sound from `source`; false when there is no device to play on.
     virtual bool start(PcmSource *source) = 0;
+    // Whether start() can be tried: a device is listed. Asked before a working output is
+    // stopped for this one.
+    virtual bool deviceListed() const { return true; }
+    // The device it plays on has gone from the system, or another has become the default,
+    // without the sound library saying so (PulseAudio kills the stream and Qt only logs it).
+    // Qt 6.4 sees a device come and go, not the default move between two that stay.
+    virtual bool deviceGone() const { return false; }
     // Returns once `source` is no longer pulled.
     virtual void stop() = 0;
     // Whether anything is playing or waiting to be taken up. An output may stop pulling

@@ -175,6 +175,7 @@ bool DeviceOutput::start(PcmSource *source)
     if (device.isNull())
         return false;
     m_deviceName = device.description();
+    m_deviceId = device.id();
 
     m_thread.start(QThread::TimeCriticalPriority);
     m_worker = new DeviceOutputWorker;
@@ -217,6 +218,16 @@ void DeviceOutput::setActive(bool active)
     if (active)
         QMetaObject::invokeMethod(
             worker, [worker] { worker->feed(); }, Qt::QueuedConnection);
+}
+
+bool DeviceOutput::deviceListed() const
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
+bool DeviceOutput::deviceGone() const
+{
+    return m_worker && QMediaDevices::defaultAudioOutput().id() != m_deviceId;
 }
 
 std::int64_t DeviceOutput::framesTaken() const

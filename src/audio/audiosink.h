@@ -31,6 +31,8 @@ public:
 
     // False when the system lists no output device or the device does not open.
     bool start(PcmSource *source) override;
+    bool deviceListed() const override;
+    bool deviceGone() const override;
     void stop() override;
     // User-interface thread: what PlaybackService says is playing.
     void setActive(bool active) override;
@@ -44,5 +46,6 @@ private:
     QThread m_thread;
     DeviceOutputWorker *m_worker = nullptr;
     QString m_deviceName;
+    QByteArray m_deviceId;
     bool m_sounding = false;
 };

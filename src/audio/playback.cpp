@@ -15,8 +15,12 @@ PlaybackService::PlaybackService(Clock &clock, std::unique_ptr<AudioOutput> outp
     , m_clock(clock)
     , m_output(output ? std::move(output) : std::make_unique<DeviceOutput>())
     , m_pump(clock, kPumpMs)
+    , m_deviceWatch(clock, kDeviceWatchMs)
 {
+    if (!output)
+        m_makeOutput = [] { return std::make_unique<DeviceOutput>(); };
     connect(&m_pump, &Timer::timeout, this, &PlaybackService::poll);
+    connect(&m_deviceWatch, &Timer::timeout, this, &PlaybackService::watchDevice);
 }
 
 PlaybackService::~PlaybackService()
@@ -30,6 +34,7 @@ void PlaybackService::start()
     if (m_started)
         return;
     m_started = true;
+    m_deviceWatch.start();
     if (!m_output->start(&m_mixer)) {
         switchToSilent();
         return;
@@ -37,23 +42,71 @@ void PlaybackService::start()
     connect(m_output.get(), &AudioOutput::failed, this, &PlaybackService::switchToSilent);
 }
 
+void PlaybackService::replaceOutput(std::unique_ptr<AudioOutput> next)
+{
+    // The old output may be the sender of the signal that brought us here.
+    // The new output counts its frames afresh: sounds the old one still held have ended.
+    for (const Ending &e : std::exchange(m_endings, {}))
+        m_pendingDone.push_back(e.player);
+    AudioOutput *old = m_output.release();
+    old->disconnect(this);
+    old->stop();
+    old->deleteLater();
+    m_output = std::move(next);
+}
+
 void PlaybackService::switchToSilent()
 {
     if (!m_hasDevice)
         return;
-    // The failed output may be the sender of the signal that brought us here.
-    // The new output counts its frames afresh: sounds the old one still held have ended.
-    for (const Ending &e : std::exchange(m_endings, {}))
-        m_pendingDone.push_back(e.player);
-    AudioOutput *failed = m_output.release();
-    failed->disconnect(this);
-    failed->stop();
-    failed->deleteLater();
-    m_output = std::make_unique<SilentOutput>(m_clock);
+    replaceOutput(std::make_unique<SilentOutput>(m_clock));
     m_output->start(&m_mixer);
     m_hasDevice = false;
     updateActivity();
     emit noSoundDevice();
+}
+
+bool PlaybackService::tryDevice()
+{
+    std::unique_ptr<AudioOutput> next = m_makeOutput();
+    if (!next->deviceListed())
+        return false;
+    // Only one output may pull from the mixer: the old one stops before the new one starts.
+    AudioOutput *raw = next.get();
+    replaceOutput(std::move(next));
+    const bool opened = raw->start(&m_mixer);
+    if (opened) {
+        connect(raw, &AudioOutput::failed, this, &PlaybackService::switchToSilent);
+    } else {
+        // Listed but not opened: time is kept again at once.
+        replaceOutput(std::make_unique<SilentOutput>(m_clock));
+        m_output->start(&m_mixer);
+    }
+    updateActivity();
+    return opened;
+}
+
+void PlaybackService::watchDevice()
+{
+    if (!m_makeOutput)
+        return;
+    if (!m_hasDevice) {
+        if (tryDevice()) {
+            m_hasDevice = true;
+            emit soundDeviceFound();
+        }
+        return;
+    }
+    // The one in use went away, or another device became the default: follow it.
+    if (m_output->deviceGone() && !tryDevice()) {
+        if (!dynamic_cast<SilentOutput *>(m_output.get())) {
+            replaceOutput(std::make_unique<SilentOutput>(m_clock));
+            m_output->start(&m_mixer);
+        }
+        m_hasDevice = false;
+        updateActivity();
+        emit noSoundDevice();
+    }
 }
 
 bool PlaybackService::open(int player, const DecodedSound &decoded)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,7 +80,7 @@ public:
     // skin's shadow colour).
     virtual void SetWaveColours(int player, QRgb background, QRgb foreground) = 0;
 
-    // False once the service plays into the silent output because no device was found
+    // False while the service plays into the silent output because no device was found
     // or the device failed.
     virtual bool hasSoundDevice() const = 0;
 
@@ -89,8 +90,10 @@ signals:
     // nothing to draw. A handler compares `generation` with the one AnalyseWave returned
     // to drop the results of analyses it no longer wants.
     void WaveAnalysisStop(int player, int width, quint64 generation);
-    // The service has switched to the silent output (emitted once).
+    // The service has switched to the silent output.
     void noSoundDevice();
+    // A device has been found again after noSoundDevice(): sound is back.
+    void soundDeviceFound();
 };
 
 // The real service. Sounds are decoded and converted to 44100 Hz stereo when they are
@@ -104,7 +107,13 @@ class PlaybackService final : public SoundPlay
 public:
     static constexpr int kPumpMs = 10;
 
-    // Without an output the system's default device is used (DeviceOutput).
+    // How often the service looks for a device that has gone or come back.
+    static constexpr int kDeviceWatchMs = 1000;
+    // Makes an output on the system's default device.
+    using OutputMaker = std::function<std::unique_ptr<AudioOutput>()>;
+
+    // Without an output the system's default device is used (DeviceOutput), and followed
+    // when it goes, comes back or another becomes the default.
     explicit PlaybackService(Clock &clock, std::unique_ptr<AudioOutput> output = {},
                              QObject *parent = nullptr);
     ~PlaybackService() override;
@@ -134,6 +143,9 @@ public:
     // previous tap is no longer called: setTap(player, nullptr) before the tap goes.
     void setTap(int player, MixerTap *tap) { m_mixer.setTap(player, tap); }
     const AudioOutput *output() const { return m_output.get(); }
+    // Where a new device output comes from when the one in use has gone; without a maker
+    // the service keeps the output it was given.
+    void setOutputMaker(OutputMaker maker) { m_makeOutput = std::move(maker); }
     // The open sound of a player in the mixer's format; null when none.
     std::shared_ptr<const PcmBuffer> sound(int player) const;
     int volume(int player) const;
@@ -163,6 +175,9 @@ private:
     bool open(int player, const DecodedSound &decoded);
     void endPlaying(int player);
     void switchToSilent();
+    void replaceOutput(std::unique_ptr<AudioOutput> next);
+    bool tryDevice();
+    void watchDevice();
     void poll();
     void updateActivity();
 
@@ -170,6 +185,8 @@ private:
     Mixer m_mixer;
     std::unique_ptr<AudioOutput> m_output; // after the mixer: it stops pulling before the mixer goes
     Timer m_pump;
+    Timer m_deviceWatch;
+    OutputMaker m_makeOutput;
     std::array<Player, kPlayers> m_players;
     std::vector<int> m_pendingDone;
     // Sounds the mixer has finished but the device still holds: a player and the frame

@@ -89,6 +89,28 @@ private:
     SilentOutput m_silent;
 };
 
+// A device of the system that can go away, keeping time as a real one would.
+class UnpluggableOutput final : public AudioOutput
+{
+public:
+    UnpluggableOutput(Clock &clock, const bool &listed)
+        : m_silent(clock)
+        , m_listed(listed)
+    {
+    }
+    bool start(PcmSource *source) override { return m_listed && m_silent.start(source); }
+    void stop() override { m_silent.stop(); }
+    void setActive(bool active) override { m_silent.setActive(active); }
+    std::int64_t framesTaken() const override { return m_silent.framesTaken(); }
+    bool deviceListed() const override { return m_listed; }
+    bool deviceGone() const override { return gone; }
+    bool gone = false;
+
+private:
+    SilentOutput m_silent;
+    const bool &m_listed;
+};
+
 class Playback : public ::testing::Test
 {
 protected:
@@ -381,6 +403,59 @@ TEST_F(Playback, DeviceFailureMidSoundSwitchesToSilence)
     // The broken device never pulled: the sound starts over on the silent output.
     EXPECT_GT(msUntilDone(5000), 0);
     EXPECT_EQ(done, std::vector<int>{3});
+}
+
+// The device in use is unplugged while a sound plays: the service says so within a second and
+// keeps time; once a device is listed again, sound goes to it and the service says so. A new
+// default device is followed without a word.
+TEST_F(Playback, AnUnpluggedDeviceIsFollowedBackWhenOneIsListedAgain)
+{
+    bool listed = true;
+    std::vector<UnpluggableOutput *> made;
+    auto first = std::make_unique<UnpluggableOutput>(program.clock, listed);
+    made.push_back(first.get());
+    attach(std::move(first));
+    service->setOutputMaker([&] {
+        auto output = std::make_unique<UnpluggableOutput>(program.clock, listed);
+        made.push_back(output.get());
+        return output;
+    });
+    int found = 0;
+    QObject::connect(service.get(), &SoundPlay::soundDeviceFound, service.get(), [&] { ++found; });
+    ASSERT_TRUE(service->hasSoundDevice());
+    ASSERT_TRUE(service->LoadFile(3, sound("word.mp3")));
+    service->Play(3);
+    program.clock.advance(100);
+
+    listed = false;
+    made.back()->gone = true;
+    program.clock.advance(PlaybackService::kDeviceWatchMs);
+    EXPECT_FALSE(service->hasSoundDevice());
+    EXPECT_EQ(noDevice, 1);
+    // Nothing is listed: the silent output is left alone, and the sound ends once.
+    program.clock.advance(5 * PlaybackService::kDeviceWatchMs);
+    EXPECT_EQ(done, std::vector<int>{3});
+    EXPECT_EQ(noDevice, 1);
+    EXPECT_EQ(found, 0);
+
+    listed = true;
+    program.clock.advance(PlaybackService::kDeviceWatchMs);
+    EXPECT_TRUE(service->hasSoundDevice());
+    EXPECT_EQ(found, 1);
+    const UnpluggableOutput *back = made.back();
+    EXPECT_EQ(service->output(), back);
+    service->Play(3);
+    EXPECT_GT(msUntilDone(5000), 0);
+    EXPECT_GT(back->framesTaken(), 0) << "the sound went to the device that came back";
+
+    // Another device becomes the default while one is in use.
+    made.back()->gone = true;
+    program.clock.advance(PlaybackService::kDeviceWatchMs);
+    EXPECT_TRUE(service->hasSoundDevice());
+    EXPECT_NE(service->output(), back);
+    EXPECT_EQ(service->output(), made.back());
+    EXPECT_EQ(noDevice, 1);
+    EXPECT_EQ(found, 1);
 }
 
 // The real device layer on a machine without a sound server: the service notices at
