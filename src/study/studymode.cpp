@@ -163,7 +163,9 @@ void StudyMode::typedAnswerShown(bool right, Timer &timer, QString &done, const 
                                  const std::function<void()> &onOk) const
 {
     judged(right);
-    if (endsWithLast(done, finishedText, onOk))
+    // A lesson is learnt when its last word has been typed right: a wrong one shows its answer
+    // and is asked again, as every other wrong word is.
+    if (right && endsWithLast(done, finishedText, onOk))
         return;
     timer.start(right ? 1500 : 3500);
     changed();

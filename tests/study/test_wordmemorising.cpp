@@ -426,7 +426,7 @@ TEST_F(WordMemorisingTest, AnswerSoundsFollowSoundTSAndTheFiles)
     }
 }
 
-TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
+TEST_F(WordMemorisingTest, OnlyARightAnswerToTheLastWordFinishesSpelling)
 {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -435,7 +435,15 @@ TEST_F(WordMemorisingTest, AnyAnswerToTheLastWordFinishesSpelling)
         auto screen = openIn(4, 1);
         box.attach(program.messenger, *screen);
         QSignalSpy hint(screen.get(), &WordMemorising::lessonHintRequested);
+        const SpellingMode::View &s = screen->spelling().view();
         screen->spelling().setInput(QStringLiteral("wrong"));
+        screen->spelling().enterAnswer();
+        EXPECT_EQ(s.result, StudyMode::Cross);
+        EXPECT_TRUE(box.texts.isEmpty()) << "a wrong last word is asked again";
+        program.clock.advance(3500);
+        EXPECT_EQ(s.result, StudyMode::NoResult);
+        EXPECT_EQ(s.done, QStringLiteral("完成:0"));
+        screen->spelling().setInput(QStringLiteral("w1"));
         screen->spelling().enterAnswer();
         EXPECT_EQ(box.texts, QStringList{QStringLiteral(
                                  "提示|L1\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"

@@ -590,7 +590,7 @@ TEST_F(WordReviewTest, DictationVariantsHideTheWordAndAreRemembered)
     EXPECT_TRUE(d.variantOneEnabled);
 }
 
-TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
+TEST_F(WordReviewTest, DictationFinishesOnlyOnARightAnswerToTheLastWord)
 {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -602,6 +602,13 @@ TEST_F(WordReviewTest, DictationFinishesOnAnyAnswerToTheLastWord)
         };
         QSignalSpy hint(screen.get(), &WordReview::lessonHintRequested);
         screen->dictation().setInput(QStringLiteral("nope"));
+        screen->dictation().enterAnswer();
+        EXPECT_EQ(screen->dictation().view().result, StudyMode::Cross);
+        EXPECT_TRUE(boxes.isEmpty()) << "a wrong last word is asked again";
+        program.clock.advance(3500);
+        EXPECT_EQ(screen->dictation().view().result, StudyMode::NoResult);
+        EXPECT_EQ(screen->dictation().view().done, QStringLiteral("完成:0"));
+        screen->dictation().setInput(QStringLiteral("w1"));
         screen->dictation().enterAnswer();
         EXPECT_EQ(boxes,
                   QStringList{QStringLiteral("L1\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
