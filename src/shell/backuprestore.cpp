@@ -144,9 +144,13 @@ BackupRestore::Result BackupRestore::restore(const QString &source)
     // A dated copy beside the others, listed by "恢复" with them. A library that cannot be
     // read as a database still has the plain copy below.
     automaticBackups().take(LibraryBackups::Occasion::BeforeRestore, nullptr, source);
+    // A copy left by an earlier restore keeps its own name: it may be the only one of the
+    // library as it was before the first of two restores.
+    const QString safety = safetyCopyFile();
+    if (QFileInfo(safety).isFile() && QFileInfo::exists(current))
+        QFile::rename(safety, collisionName(safety));
     // The learner was promised the current library back: without that copy, no restore.
-    if (QFileInfo::exists(current) &&
-        !(QDir().mkpath(backupFolder()) && copyAtomically(current, safetyCopyFile()))) {
+    if (QFileInfo::exists(current) && !(QDir().mkpath(backupFolder()) && copyAtomically(current, safety))) {
         m_ctx.messenger.inform(
             Product::hintTitle(),
             QStringLiteral("无法在备份文件夹中保存现有的用户资料，没有进行恢复，用户资料保持原样。\n%1")

@@ -169,6 +169,10 @@ TMainForm::TMainForm(AppContext &context, TAboutForm *aboutForm, Balloons *ballo
             StatusPanel0->setText(QStringLiteral("未找到声音设备，学习时将没有声音"));
         };
         connect(context.soundPlay, &SoundPlay::noSoundDevice, this, noDevice);
+        connect(context.soundPlay, &SoundPlay::soundDeviceFound, this, [this] {
+            m_noSoundDevice = false;
+            StatusPanel0->setText(QStringLiteral("已找到声音设备，声音已恢复"));
+        });
         if (!context.soundPlay->hasSoundDevice())
             noDevice();
     }
@@ -995,6 +999,7 @@ void TMainForm::Restore_SpeedButtonClick()
     TRestoreForm form(
         restore.automaticBackups().copies(),
         [this, folder] { return askOpenFile(QStringLiteral("Zorvani意大利语资料恢复"), folder); }, this);
-    if (execDialog(form) == QDialog::Accepted && !form.chosenFile().isEmpty())
-        restore.restore(form.chosenFile());
+    if (execDialog(form) == QDialog::Accepted && !form.chosenFile().isEmpty() &&
+        restore.restore(form.chosenFile()) == BackupRestore::Result::Done)
+        refreshTodayReview(); // the restored library has its own review log
 }

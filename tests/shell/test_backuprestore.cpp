@@ -146,6 +146,12 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsItsWordsBackAndKeepsASafetyCopy)
     // Nothing half-written is left beside the library.
     EXPECT_EQ(QDir(program.folder() + QStringLiteral("data")).entryList(QDir::Files),
               QStringList{QStringLiteral("u_Data.dat")});
+
+    // A second restore keeps the first one's copy: the library from before both comes back.
+    const QByteArray restored = program.readFile(QStringLiteral("data/u_Data.dat"));
+    ASSERT_EQ(br.restore(backup), BackupRestore::Result::Done);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料.dat")), restored);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料 (2).dat")), before);
 }
 
 // When the copy of the current library cannot be kept, the restore does not happen.
