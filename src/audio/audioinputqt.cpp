@@ -178,7 +178,8 @@ class QtCapture final : public AudioCapture
 {
 public:
     QtCapture(const QAudioDevice &device, double volume, AudioInputConsumer &consumer)
-        : m_worker(new CaptureWorker(device, volume, consumer))
+        : m_deviceId(device.id())
+        , m_worker(new CaptureWorker(device, volume, consumer))
     {
         m_thread.setObjectName(QStringLiteral("zv-capture"));
         m_worker->moveToThread(&m_thread);
@@ -214,9 +215,12 @@ public:
     {
         QMetaObject::invokeMethod(m_worker, [w = m_worker, volume] { w->setVolume(volume); });
     }
-    bool failed() const override { return m_worker->failed(); }
+    // An unplugged microphone: PulseAudio kills the stream and Qt only logs it, but the device
+    // leaves the list.
+    bool failed() const override { return m_worker->failed() || !findDevice(m_deviceId); }
 
 private:
+    QByteArray m_deviceId;
     QThread m_thread;
     CaptureWorker *m_worker;
 };

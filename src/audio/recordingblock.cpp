@@ -161,7 +161,16 @@ void RecordingBlock::onDuration(qint64 ms)
 
 void RecordingBlock::onFinalised(int code)
 {
-    if (isLesson() && code == SoundRecorder::FinalizedOk)
+    if (code == SoundRecorder::FinalizedDeviceError) {
+        // What came before the device went is kept and can be heard.
+        if (isLesson())
+            setGauge(0);
+        setRecordText(recordCaption());
+        m_messenger.inform(Product::hintTitle(),
+                           QStringLiteral("录音设备断开了，录音已停止。请检查麦克风后再点击“录 音”。"),
+                           Messenger::Icon::Warning);
+    }
+    if (isLesson() && code != SoundRecorder::FinalizedEmpty && m_recorder.hasRecording())
         emit recordingReady();
 }
 

@@ -115,6 +115,35 @@ TEST_F(RecordingBlockTest, RecordButtonTogglesAndOnlyLessonsDrawTheRecording)
     }
 }
 
+// The microphone is unplugged while the learner speaks: the button offers to record again, the
+// learner is told why, and what came before can be heard (and is drawn in a lesson).
+TEST_F(RecordingBlockTest, AMicrophoneLostWhileRecordingSaysSoAndKeepsWhatCame)
+{
+    const auto tone = sineSamples(440, 44100, 2, 0.3);
+    for (Module module : {Module::AlphabetLesson, Module::VoiceRepeater}) {
+        SCOPED_TRACE(int(module));
+        ready = 0;
+        played.clear();
+        messenger.shown.clear();
+        auto block = makeBlock(module);
+        block->RecordClicked();
+        input.deliver(tone);
+        clock.advance(300);
+        input.active->broken = true;
+        clock.advance(1000);
+        EXPECT_EQ(block->recordText(), QStringLiteral("录 音"));
+        ASSERT_EQ(messenger.shown.size(), 1);
+        EXPECT_TRUE(messenger.shown[0].text.startsWith(QStringLiteral("录音设备断开了")))
+            << messenger.shown[0].text.toStdString();
+        EXPECT_EQ(messenger.shown[0].icon, Messenger::Icon::Warning);
+        EXPECT_EQ(ready, module == Module::AlphabetLesson ? 1 : 0);
+        block->ListenClicked();
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].samples, tone);
+        block->Leave();
+    }
+}
+
 TEST_F(RecordingBlockTest, LessonsStopByThemselvesPastTheLimitOthersDoNot)
 {
     struct Case
