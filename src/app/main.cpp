@@ -107,7 +107,8 @@ int run(int argc, char *argv[])
     // keeps them; a second one would overwrite its settings and progress.
     const SingleRun singleRun(LearnerFolder::path());
     if (!singleRun.acquired()) {
-        const QString text = SingleRun::alreadyRunningText(LearnerFolder::path());
+        const QString text = singleRun.cannotWrite() ? SingleRun::cannotWriteText(LearnerFolder::path())
+                                                     : SingleRun::alreadyRunningText(LearnerFolder::path());
         if (checkOnly)
             QTextStream(stderr) << text << "\n";
         else

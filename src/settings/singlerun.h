@@ -14,10 +14,15 @@ public:
     explicit SingleRun(const QString &learnerFolder);
 
     bool acquired() const { return m_acquired; }
+    // Not acquired because the lock could not be written (a full disk, a folder that cannot
+    // be written), not because another program holds it.
+    bool cannotWrite() const { return !m_acquired && m_lock.error() != QLockFile::LockFailedError; }
 
     static QString lockFileName();
     // What the learner is told when the folder is already in use, in Chinese.
     static QString alreadyRunningText(const QString &learnerFolder);
+    // What the learner is told when nothing can be written there.
+    static QString cannotWriteText(const QString &learnerFolder);
 
 private:
     QLockFile m_lock;

@@ -23,6 +23,7 @@ TEST(SingleRun, ASecondProgramOnTheSameFolderIsRefusedUntilTheFirstEnds)
 
     // Held for as long as the first one runs, however long that is.
     EXPECT_FALSE(SingleRun(folder.path()).acquired());
+    EXPECT_FALSE(SingleRun(folder.path()).cannotWrite());
     EXPECT_FALSE(SingleRun(folder.path() + QLatin1Char('/')).acquired());
 
     // A program with a folder of its own is not held up.
@@ -50,11 +51,29 @@ TEST(SingleRun, ALockLeftByAProgramThatEndedIsTakenOver)
     EXPECT_TRUE(SingleRun(folder.path()).acquired());
 }
 
-TEST(SingleRun, TheLearnerIsToldWhichFolderIsInUse)
+// A lock that cannot be written (here its folder is a file; a full disk does the same) is not
+// another program running, and the learner is told so.
+TEST(SingleRun, ALockThatCannotBeWrittenIsNotTakenForAnotherProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notAFolder = folder.filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const SingleRun run(notAFolder);
+    EXPECT_FALSE(run.acquired());
+    EXPECT_TRUE(run.cannotWrite());
+}
+
+TEST(SingleRun, TheLearnerIsToldWhichFolderIsInUseOrCannotBeWritten)
 {
     const QString text = SingleRun::alreadyRunningText(QStringLiteral("/home/li/学习"));
     EXPECT_TRUE(text.contains(QStringLiteral("已经在运行")));
     EXPECT_TRUE(text.contains(QStringLiteral("/home/li/学习")));
+    const QString full = SingleRun::cannotWriteText(QStringLiteral("/home/li/学习"));
+    EXPECT_TRUE(full.contains(QStringLiteral("磁盘可能已满")));
+    EXPECT_TRUE(full.contains(QStringLiteral("/home/li/学习")));
 }
 
 } // namespace
