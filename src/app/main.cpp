@@ -188,8 +188,9 @@ int run(int argc, char *argv[])
         dailyCopy.wait();
         QApplication::restoreOverrideCursor();
     }
-    if (const DbStatus backup = dailyCopy.get(); !backup.ok())
-        qWarning("automatic backup of the library failed: %s", qPrintable(backup.text()));
+    const DbStatus dailyCheck = dailyCopy.get();
+    if (!dailyCheck.ok())
+        qWarning("automatic backup of the library failed: %s", qPrintable(dailyCheck.text()));
 
     TMainForm mainForm(context, &aboutForm, nullptr, defaultModules());
     messenger.setParent(&mainForm);
@@ -221,6 +222,19 @@ int run(int argc, char *argv[])
     });
     soundPlay.start(); // after the main window listens for a missing device
     mainForm.show();
+    // A damaged library would show as empty units and failing saves, one screen at a time:
+    // say it once, at the start, and lead to the copies it can be restored from.
+    if (LibraryBackups::isDamage(dailyCheck)) {
+        const QString text =
+            LibraryBackups::damagedText(LibraryBackups(settings, context.today).libraryFile());
+        if (checkOnly)
+            QTextStream(stderr) << text << "\n";
+        else
+            QTimer::singleShot(0, &mainForm, [&messenger, &mainForm, text] {
+                if (messenger.ask(Product::hintTitle(), text, Messenger::Icon::Warning))
+                    mainForm.Restore_SpeedButtonClick();
+            });
+    }
     if (!checkOnly)
         QTimer::singleShot(0, &mainForm, [&context] { context.learnerEntriesChanged(); });
     if (checkOnly) {

@@ -549,6 +549,30 @@ DbStatus Databases::copyTable(const QString &fromName, const QString &fromTable,
     return status;
 }
 
+DbStatus Databases::check(const QString &name)
+{
+    QString file;
+    QByteArray password;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_bindings.constFind(name);
+        if (it == m_bindings.cend())
+            return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
+        file = (*it)->file;
+        password = (*it)->password;
+    }
+    if (!QFileInfo(file).isFile())
+        return {};
+    BackupConnection connection;
+    int rc = connection.open(file, SQLITE_OPEN_READONLY, password);
+    QString answer;
+    if (rc == SQLITE_OK)
+        answer = connection.single("PRAGMA quick_check", &rc);
+    if (rc == SQLITE_OK && answer != u"ok"_qs)
+        rc = SQLITE_CORRUPT;
+    return rc == SQLITE_OK ? DbStatus{} : DbStatus::failure(rc, QString::fromUtf8(sqlite3_errstr(rc)), name);
+}
+
 DbStatus Databases::backupTo(const QString &name, const QString &to)
 {
     QString from;

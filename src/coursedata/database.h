@@ -99,6 +99,10 @@ public:
     // holds the last committed state. It is written under a temporary name, checked and
     // only then renamed, so on any failure nothing is left at `target`.
     DbStatus backupTo(const QString &name, const QString &target);
+    // Reads the whole file bound to `name` through a connection of its own and checks it
+    // (the engine's quick check): SQLITE_CORRUPT when a page is damaged, SQLITE_NOTADB when
+    // the file is not one of ours at all. A missing file passes: there is nothing to lose.
+    DbStatus check(const QString &name);
 
 private:
     friend class Query;

@@ -95,8 +95,29 @@ DbStatus LibraryBackups::takeDailyIfDue(bool *taken)
 
 std::future<DbStatus> LibraryBackups::takeDailyInBackground(LibraryBackups backups)
 {
-    return std::async(std::launch::async,
-                      [backups = std::move(backups)]() mutable { return backups.takeDailyIfDue(); });
+    return std::async(std::launch::async, [backups = std::move(backups)]() mutable {
+        bool taken = false;
+        const DbStatus copied = backups.takeDailyIfDue(&taken);
+        if (copied.ok() && taken)
+            return copied; // the copy has been read through and checked
+        // No copy today, or one that failed (a damaged page may fail it as a plain error):
+        // read the library through to tell a damaged one.
+        const DbStatus checked = backups.m_databases->check(DbName::UserData);
+        return checked.ok() ? copied : checked;
+    });
+}
+
+QString LibraryBackups::damagedText(const QString &libraryFile)
+{
+    return QStringLiteral("您的学习资料文件已损坏，无法正常读取：\n%1\n\n"
+                          "用户单词、用户句子和学习记录可以从备份恢复。现在打开“恢复”，"
+                          "选择损坏之前的一份备份吗？\n（自动备份按日期列出，最新的在最前面。）")
+        .arg(QDir::toNativeSeparators(libraryFile));
+}
+
+bool LibraryBackups::isDamage(const DbStatus &status)
+{
+    return status.code == SQLITE_CORRUPT || status.code == SQLITE_NOTADB;
 }
 
 DbStatus LibraryBackups::take(Occasion occasion, QString *file, const QString &protect)

@@ -67,7 +67,14 @@ public:
     // all of them when the first one opens, frees it when the last one closes and reads it
     // unlocked, and ThreadSanitizer reports a race when another thread opens its first
     // connection while the copy runs.
+    // When today's copy was made already, or it failed, the library is read through and
+    // checked (a copy checks what it wrote): either way the result tells a damaged library.
     static std::future<DbStatus> takeDailyInBackground(LibraryBackups backups);
+    // The library cannot be read as it is (a damaged page, or not a database at all): the
+    // learner is to restore a copy.
+    static bool isDamage(const DbStatus &status);
+    // What the learner is asked then, in Chinese: open "恢复" now?
+    static QString damagedText(const QString &libraryFile);
     // A copy now. A missing library has nothing to lose: no copy, and success. `file`
     // receives the new copy's path; `protect` is never deleted by the thinning.
     DbStatus take(Occasion occasion, QString *file = nullptr, const QString &protect = {});

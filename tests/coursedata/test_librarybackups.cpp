@@ -247,6 +247,40 @@ TEST_F(LibraryBackupsTest, TheStartUpCopyIsMadeBesideTheProgramsReads)
     EXPECT_EQ(files().size(), 1);
 }
 
+// A damaged library is told at start: on the day's first start by the copy that fails, on a
+// later one by the check that reads it through. A whole library passes both.
+TEST_F(LibraryBackupsTest, ADamagedLibraryIsToldAtStartWhetherOrNotTheDaysCopyIsDue)
+{
+    const QByteArray password = CourseSecrets::coursePassword(nullptr);
+    makeLibrary(password, 8000);
+    today = QDate(2026, 12, 13);
+    ASSERT_TRUE(LibraryBackups::takeDailyInBackground(backups(password)).get().ok());
+    EXPECT_TRUE(LibraryBackups::takeDailyInBackground(backups(password)).get().ok()) << "checked, whole";
+    const QByteArray whole = program.readFile(QStringLiteral("data/u_Data.dat"));
+    ASSERT_GT(whole.size(), 64 * 1024);
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+    } cases[] = {
+        {"cut to half", whole.left(whole.size() / 2)},
+        {"all zeros", QByteArray(whole.size(), '\0')},
+        {"a page in the middle overwritten",
+         QByteArray(whole).replace(whole.size() / 2, 512, QByteArray(512, 'x'))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        program.writeFile(QStringLiteral("data/u_Data.dat"), c.file);
+        for (const QDate day : {QDate(2026, 12, 13), QDate(2026, 12, 14)}) {
+            today = day;
+            const DbStatus status = LibraryBackups::takeDailyInBackground(backups(password)).get();
+            EXPECT_TRUE(LibraryBackups::isDamage(status)) << day.day() << ": " << qPrintable(status.text());
+        }
+        EXPECT_EQ(files(), QStringList{QStringLiteral("20261213-01-daily.dat")});
+    }
+    EXPECT_TRUE(LibraryBackups::damagedText(library()).contains(QStringLiteral("已损坏")));
+}
+
 // A copy that cannot be made leaves nothing behind and says why; a missing library has
 // nothing to copy.
 TEST_F(LibraryBackupsTest, AFailedCopyLeavesNothing)
