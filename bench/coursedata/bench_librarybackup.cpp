@@ -91,6 +91,51 @@ BENCHMARK(BM_DailyLibraryCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A later start of the day: no copy is due, so the library is read through and checked
+// instead, on the start-up worker, while the welcome window shows.
+static void BM_LaterStartCheck(benchmark::State &state)
+{
+    Library &l = library(int(state.range(0)));
+    LibraryBackups(l.file(), kPassword, l.copies()).takeDailyIfDue();
+    bool ok = true;
+    for (auto _ : state)
+        ok =
+            ok &&
+            LibraryBackups::takeDailyInBackground(LibraryBackups(l.file(), kPassword, l.copies())).get().ok();
+    if (!ok)
+        state.SkipWithError("the check failed");
+}
+BENCHMARK(BM_LaterStartCheck)
+    ->ArgName("words")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The reference for it: the sqlcipher command line running the same check on the same file.
+static void BM_SqlcipherCliQuickCheck(benchmark::State &state)
+{
+    Library &l = library(int(state.range(0)));
+    const QByteArray script = "PRAGMA key = '" + kPassword + "';\nPRAGMA quick_check;\n";
+    QByteArray answer;
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), l.file()});
+        cli.write(script);
+        cli.closeWriteChannel();
+        cli.waitForFinished(120000);
+        answer = cli.readAllStandardOutput().trimmed();
+    }
+    if (!answer.endsWith("ok"))
+        state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
+}
+BENCHMARK(BM_SqlcipherCliQuickCheck)
+    ->ArgName("words")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The reference: sqlcipher's command line exporting the library into a new file under the
 // same key, then the same check the program makes of its copy.
 static void BM_SqlcipherCliCopyLibrary(benchmark::State &state)
