@@ -2,6 +2,7 @@
 
 #include "base/balloonhint.h"
 #include "base/filedialogs.h"
+#include "base/fittedlabel.h"
 #include "base/fonts.h"
 #include "base/skin.h"
 #include "userlib/previewmodel.h"
@@ -92,13 +93,17 @@ TImportForm::TImportForm(BookKind kind, SpreadsheetImport::Target target, AppCon
     targetRow->addWidget(caption(QStringLiteral("工作表:"), this));
     targetRow->addWidget(sComboBox1);
     targetRow->addSpacing(14);
-    sLabel4 = new QLabel(this);
-    sLabel4->setObjectName(QStringLiteral("sLabel4"));
-    sLabel4->setFont(Fonts::chinese(14, true));
+    // A learner's long unit or group name is cut with "…" (whole in the tooltip) rather than
+    // pushing the row over the sheet list in this fixed-size window.
+    const auto name = [this](const char *objectName) {
+        QLabel *l = fittedLabel(this, Fonts::chinese(14, true), Qt::AlignLeft | Qt::AlignVCenter, 1);
+        l->setObjectName(QLatin1String(objectName));
+        return l;
+    };
+    sLabel4 = name("sLabel4");
     targetRow->addWidget(caption(QStringLiteral("单元名称:"), this));
-    targetRow->addWidget(sLabel4);
+    targetRow->addWidget(sLabel4, 1);
     if (unit) {
-        targetRow->addStretch(1);
         sDecimalSpinEdit1 = new QSpinBox(this);
         sDecimalSpinEdit1->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
         sDecimalSpinEdit1->setRange(SpreadsheetImport::kMinGroupSize, 9999);
@@ -112,12 +117,9 @@ TImportForm::TImportForm(BookKind kind, SpreadsheetImport::Target target, AppCon
                 [this](int v) { m_import.setGroupSize(v); });
     } else {
         targetRow->addSpacing(14);
-        groupLabel = new QLabel(this);
-        groupLabel->setObjectName(QStringLiteral("groupLabel"));
-        groupLabel->setFont(Fonts::chinese(14, true));
+        groupLabel = name("groupLabel");
         targetRow->addWidget(caption(QStringLiteral("组名称:"), this));
-        targetRow->addWidget(groupLabel);
-        targetRow->addStretch(1);
+        targetRow->addWidget(groupLabel, 1);
     }
     targetRow->addSpacing(10);
     sCheckBox1 = new QCheckBox(QStringLiteral("去掉首行"), this);
@@ -298,9 +300,9 @@ void TImportForm::prepare(const QString &unit, const QString &group)
 {
     m_import.reset(unit, group);
     sEdit1->clear();
-    sLabel4->setText(unit);
+    setFittedText(sLabel4, unit);
     if (groupLabel)
-        groupLabel->setText(group);
+        setFittedText(groupLabel, group);
     if (sDecimalSpinEdit1)
         sDecimalSpinEdit1->setValue(SpreadsheetImport::kMinGroupSize);
     sCheckBox1->setChecked(false);

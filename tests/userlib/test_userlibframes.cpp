@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(host.db.messages().last(), QStringLiteral("单词批量已导入完成!"));
     }
 
+    // A long unit and group name are cut with "…" (whole in the tooltip) and leave the sheet
+    // list and the first-row box where they are.
+    void longNamesAreCutWithoutCoveringTheOtherControls()
+    {
+        Host host;
+        seed(host, BookKind::Word);
+        auto frame = open<TUserWordFrame>(host);
+        const QString unit = QStringLiteral("旅行 'x'; $(id) 一个很长很长的单元名称");
+        const QString group = unit + QStringLiteral("第1组");
+        for (TImportForm *form : {frame->unitImportForm(), frame->groupImportForm()}) {
+            form->prepare(unit, group);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QVERIFY(form->sComboBox1->width() >= 170);
+            QList<QWidget *> row{form->sComboBox1, form->sLabel4};
+            if (form->groupLabel)
+                row << form->groupLabel;
+            row << form->sCheckBox1;
+            for (qsizetype i = 1; i < row.size(); ++i)
+                QVERIFY2(row[i - 1]->geometry().right() < row[i]->geometry().left(),
+                         qPrintable(row[i - 1]->objectName() + u" overlaps " + row[i]->objectName()));
+            for (QLabel *name : {form->sLabel4, form->groupLabel}) {
+                if (!name)
+                    continue;
+                QVERIFY2(name->text().endsWith(u'…'), qPrintable(name->text()));
+                QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
+                QCOMPARE(name->toolTip(), name == form->sLabel4 ? unit : group);
+            }
+            form->hide();
+        }
+    }
+
     void theSentenceGroupDialogHasTwoListsAndNoGroupSize()
     {
         Host host;
