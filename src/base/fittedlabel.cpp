@@ -65,7 +65,7 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             fit();
         return false;
     }
@@ -78,8 +78,9 @@ private:
         QFont font = m_design;
         QString shown = m_text;
         bool cut = false;
-        // Before its first layout the label has no width to fit; its resize brings one.
-        const int room = m_label->contentsRect().width() - kSlack;
+        // A hidden label has no width of its own yet (a new one is 100 px wide until laid out):
+        // it is fitted when it shows.
+        const int room = m_label->isVisible() ? m_label->contentsRect().width() - kSlack : 0;
         if (room > 0) {
             while (font.pixelSize() > kFloorPixels && QFontMetrics(font).horizontalAdvance(flat) > room)
                 font.setPixelSize(std::max(kFloorPixels, font.pixelSize() - 2));

@@ -85,6 +85,24 @@ TImportForm::TImportForm(BookKind kind, SpreadsheetImport::Target target, AppCon
     fileRow->addWidget(sBitBtn1);
     layout->addLayout(fileRow);
 
+    // Where the words go, on a row of its own: a learner's unit and group names can be long.
+    // One longer than the row is cut with "…" (whole in the tooltip) in this fixed-size window.
+    auto *namesRow = new QHBoxLayout;
+    namesRow->setSpacing(8);
+    const auto name = [this, namesRow](const QString &caption, const char *objectName) {
+        QLabel *l = fittedLabel(this, Fonts::chinese(14, true), Qt::AlignLeft | Qt::AlignVCenter, 1);
+        l->setObjectName(QLatin1String(objectName));
+        namesRow->addWidget(::caption(caption, this));
+        namesRow->addWidget(l, 1);
+        return l;
+    };
+    sLabel4 = name(QStringLiteral("单元名称:"), "sLabel4");
+    if (!unit) {
+        namesRow->addSpacing(14);
+        groupLabel = name(QStringLiteral("组名称:"), "groupLabel");
+    }
+    layout->addLayout(namesRow);
+
     auto *targetRow = new QHBoxLayout;
     targetRow->setSpacing(8);
     sComboBox1 = new QComboBox(this);
@@ -92,18 +110,8 @@ TImportForm::TImportForm(BookKind kind, SpreadsheetImport::Target target, AppCon
     sComboBox1->setMinimumWidth(170);
     targetRow->addWidget(caption(QStringLiteral("工作表:"), this));
     targetRow->addWidget(sComboBox1);
-    targetRow->addSpacing(14);
-    // A learner's long unit or group name is cut with "…" (whole in the tooltip) rather than
-    // pushing the row over the sheet list in this fixed-size window.
-    const auto name = [this](const char *objectName) {
-        QLabel *l = fittedLabel(this, Fonts::chinese(14, true), Qt::AlignLeft | Qt::AlignVCenter, 1);
-        l->setObjectName(QLatin1String(objectName));
-        return l;
-    };
-    sLabel4 = name("sLabel4");
-    targetRow->addWidget(caption(QStringLiteral("单元名称:"), this));
-    targetRow->addWidget(sLabel4, 1);
     if (unit) {
+        targetRow->addSpacing(14);
         sDecimalSpinEdit1 = new QSpinBox(this);
         sDecimalSpinEdit1->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
         sDecimalSpinEdit1->setRange(SpreadsheetImport::kMinGroupSize, 9999);
@@ -115,13 +123,8 @@ TImportForm::TImportForm(BookKind kind, SpreadsheetImport::Target target, AppCon
         targetRow->addWidget(sDecimalSpinEdit1);
         connect(sDecimalSpinEdit1, &QSpinBox::valueChanged, this,
                 [this](int v) { m_import.setGroupSize(v); });
-    } else {
-        targetRow->addSpacing(14);
-        groupLabel = name("groupLabel");
-        targetRow->addWidget(caption(QStringLiteral("组名称:"), this));
-        targetRow->addWidget(groupLabel, 1);
     }
-    targetRow->addSpacing(10);
+    targetRow->addStretch(1);
     sCheckBox1 = new QCheckBox(QStringLiteral("去掉首行"), this);
     sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
     sCheckBox1->setToolTip(QStringLiteral("工作表的第一行是标题（列名）时勾选，导入时跳过这一行"));

@@ -244,20 +244,20 @@ private slots:
         Host host;
         seed(host, BookKind::Word);
         auto frame = open<TUserWordFrame>(host);
-        const QString unit = QStringLiteral("旅行 'x'; $(id) 一个很长很长的单元名称");
+        const QString unit = QStringLiteral("旅行 'x'; $(id) 一个很长很长的单元名称").repeated(3);
         const QString group = unit + QStringLiteral("第1组");
         for (TImportForm *form : {frame->unitImportForm(), frame->groupImportForm()}) {
             form->prepare(unit, group);
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form));
             QVERIFY(form->sComboBox1->width() >= 170);
-            QList<QWidget *> row{form->sComboBox1, form->sLabel4};
+            QList<QWidget *> controls{form->sComboBox1, form->sLabel4, form->sCheckBox1, form->sEdit1};
             if (form->groupLabel)
-                row << form->groupLabel;
-            row << form->sCheckBox1;
-            for (qsizetype i = 1; i < row.size(); ++i)
-                QVERIFY2(row[i - 1]->geometry().right() < row[i]->geometry().left(),
-                         qPrintable(row[i - 1]->objectName() + u" overlaps " + row[i]->objectName()));
+                controls << form->groupLabel;
+            for (QWidget *a : controls)
+                for (QWidget *b : controls)
+                    QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                             qPrintable(a->objectName() + u" overlaps " + b->objectName()));
             for (QLabel *name : {form->sLabel4, form->groupLabel}) {
                 if (!name)
                     continue;
