@@ -198,6 +198,12 @@ void StudyMode::showStoredSettings() const
     m_screen.showStoredSettings();
 }
 
+void StudyMode::countsOfOne() const
+{
+    panel().foreignCount = panel().chineseCount = 1;
+    panel().countsEnabled = false;
+}
+
 void StudyMode::showTestSettings(bool oneEach) const
 {
     m_screen.showTestSettings(oneEach);

@@ -90,6 +90,8 @@ protected:
     LessonWorkingSet &set() const;
     StudyPlayback &playback() const;
     StudyView &panel() const;
+    // A test that speaks each word once: the panel's two counts show 1 and cannot be changed.
+    void countsOfOne() const;
     bool busy() const;
     bool requeueing() const;
     bool isOpen() const;

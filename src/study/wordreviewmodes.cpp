@@ -393,11 +393,14 @@ void DictationMode::clear()
 
 void DictationMode::enter()
 {
-    panel().foreignCount = 1;
-    panel().chineseCount = 1;
-    panel().countsEnabled = false;
+    countsOfOne();
     m_view.variantOneEnabled = true;
     m_view.variant = std::clamp(ctx().settings.read(Keys::WordReview::TXie_Learn_Mode), 1, 3);
+}
+
+void ChooseMode::enter()
+{
+    countsOfOne();
 }
 
 void DictationMode::ask()

@@ -100,6 +100,7 @@ public:
     void setShowPrompt(bool on);
 
     void clear() override;
+    void enter() override;
     void loaded() override;
     void scrolled() override { changed(); }
     void leave() override;

@@ -100,6 +100,20 @@ protected:
     TimedSoundPlay sound;
 };
 
+// The review speaks each word once: the counts show the stored choice in recall (greyed),
+// and 1 in the two tests, where they cannot be changed either.
+TEST_F(WordReviewTest, TheCountsShowOnceInTheTestsAndCannotBeChangedInAnyMode)
+{
+    program.settings.write(Keys::WordReview::ZvSpeakCiShu, 3);
+    auto screen = openIn(1, 4);
+    for (const auto &[button, count] : {std::pair{1, 3}, std::pair{2, 1}, std::pair{3, 1}}) {
+        SCOPED_TRACE(button);
+        enter(*screen, button);
+        EXPECT_EQ(screen->view().foreignCount, count);
+        EXPECT_FALSE(screen->view().countsEnabled);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Listen and choose
 
