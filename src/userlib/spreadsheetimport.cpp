@@ -157,7 +157,8 @@ bool SpreadsheetImport::backUpLibrary()
         return true;
     return m_ctx.messenger.ask(
         Product::hintTitle(),
-        QStringLiteral("导入前没能自动备份用户资料（%1），是否仍然导入？").arg(status.text()),
+        QStringLiteral("导入前没能自动备份用户资料（%1），是否仍然导入？")
+            .arg(status.reason().isEmpty() ? status.text() : status.reason()),
         Messenger::Icon::Warning);
 }
 
