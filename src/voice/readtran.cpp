@@ -54,6 +54,7 @@ ReadTran::ReadTran(AppContext &context, QObject *parent)
         emit targetChanged();
     });
     connect(m_service.get(), &TranslationService::failed, this, [this](const QString &message) {
+        emit targetChanged(); // no longer on its way
         if (!m_left)
             m_ctx.messenger.inform(Product::hintTitle(), message, Messenger::Icon::Warning);
     });
@@ -234,9 +235,10 @@ void ReadTran::TranslateTimerTimer()
     if (!m_connected)
         m_checkTimer.start(kRecheckDelayMs);
     m_target.clear();
-    emit targetChanged();
     m_service->translate(m_pendingText, sourceLanguages().at(m_sourceIndex).code,
                          targetLanguages().at(m_targetIndex).code);
+    // The lower pane says a translation is on its way: a slow service takes seconds.
+    emit targetChanged();
 }
 
 void ReadTran::CheckTimerTimer()

@@ -65,8 +65,11 @@ TReadTranFrame::TReadTranFrame(ModuleContext &context, QWidget *parent)
 
     m_logic.setProcessEvents([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     connect(&m_logic, &ReadTran::languagesChanged, this, &TReadTranFrame::showLanguages);
-    connect(&m_logic, &ReadTran::targetChanged, this,
-            [this] { TargetMemo->setPlainText(m_logic.targetText()); });
+    connect(&m_logic, &ReadTran::targetChanged, this, [this] {
+        TargetMemo->setPlainText(m_logic.targetText());
+        TargetMemo->setPlaceholderText(m_logic.isTranslating() ? QStringLiteral("正在翻译，请稍候…")
+                                                               : QString());
+    });
     connect(&m_logic, &ReadTran::readingChanged, this, &TReadTranFrame::showReading);
     connect(&m_logic, &ReadTran::outputChanged, this,
             [this] { OutBar->OutPathEdit->setText(m_logic.outputFolder()); });

@@ -95,9 +95,29 @@ TEST_F(ReadTranTest, TranslatingFillsTheLowerPaneAndAnEmptyTextAsksNothing)
     QSignalSpy target(logic.get(), &ReadTran::targetChanged);
     logic->translateClicked(t("Buongiorno"));
     program.clock.advance(ReadTran::kTranslateDelayMs);
+    // The pane is told a translation is on its way, then told it has come.
+    ASSERT_EQ(target.count(), 1);
+    EXPECT_TRUE(logic->isTranslating());
     ASSERT_TRUE(until([&] { return logic->targetText() == t("早上好"); }));
+    EXPECT_EQ(target.count(), 2);
+    EXPECT_FALSE(logic->isTranslating());
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests.first().startsWith("POST /translate "));
+}
+
+// A refused translation ends the wait in the pane as well as saying why.
+TEST_F(ReadTranTest, ARefusedTranslationIsNoLongerShownAsOnItsWay)
+{
+    server.answer = TranslatorFakeServer::response(500, "text/plain", "busy");
+    auto logic = started();
+    QSignalSpy target(logic.get(), &ReadTran::targetChanged);
+    logic->translateClicked(t("Buongiorno"));
+    program.clock.advance(ReadTran::kTranslateDelayMs);
+    EXPECT_TRUE(logic->isTranslating());
+    ASSERT_TRUE(until([&] { return !program.messenger.shown.isEmpty(); }));
+    EXPECT_FALSE(logic->isTranslating());
+    EXPECT_EQ(target.count(), 2);
+    EXPECT_TRUE(logic->targetText().isEmpty());
 }
 
 TEST_F(ReadTranTest, AServiceThatCannotBeReachedIsReportedAtStart)
