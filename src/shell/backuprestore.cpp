@@ -145,9 +145,14 @@ BackupRestore::Result BackupRestore::restore(const QString &source)
     // read as a database still has the plain copy below.
     automaticBackups().take(LibraryBackups::Occasion::BeforeRestore, nullptr, source);
     // A copy left by an earlier restore keeps its own name: it may be the only one of the
-    // library as it was before the first of two restores.
-    const QString safety = safetyCopyFile();
-    if (QFileInfo(safety).isFile() && QFileInfo::exists(current))
+    // library as it was before the first of two restores. When it is the copy being restored
+    // from, it stays where it is and the current library is kept beside it.
+    QString safety = safetyCopyFile();
+    const bool fromSafety = QFileInfo::exists(safety) &&
+                            QFileInfo(source).canonicalFilePath() == QFileInfo(safety).canonicalFilePath();
+    if (fromSafety)
+        safety = collisionName(safety);
+    else if (QFileInfo(safety).isFile() && QFileInfo::exists(current))
         QFile::rename(safety, collisionName(safety));
     // The learner was promised the current library back: without that copy, no restore.
     if (QFileInfo::exists(current) && !(QDir().mkpath(backupFolder()) && copyAtomically(current, safety))) {

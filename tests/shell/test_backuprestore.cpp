@@ -152,6 +152,17 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsItsWordsBackAndKeepsASafetyCopy)
     ASSERT_EQ(br.restore(backup), BackupRestore::Result::Done);
     EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料.dat")), restored);
     EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料 (2).dat")), before);
+
+    // Restoring that copy itself brings it back, and keeps the library it replaces beside it.
+    const QString safety = program.folder() + QStringLiteral("Backup/恢复前的用户资料.dat");
+    QFile::remove(safety);
+    makeLibrary(safety, QStringLiteral("副本里的单元"));
+    const QByteArray chosen = program.readFile(QStringLiteral("Backup/恢复前的用户资料.dat"));
+    ASSERT_EQ(br.restore(safety), BackupRestore::Result::Done);
+    EXPECT_EQ(unitInLibrary(), QStringLiteral("副本里的单元"));
+    EXPECT_EQ(program.readFile(QStringLiteral("data/u_Data.dat")), chosen);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料 (3).dat")), restored);
+    EXPECT_EQ(program.readFile(QStringLiteral("Backup/恢复前的用户资料 (2).dat")), before);
 }
 
 // When the copy of the current library cannot be kept, the restore does not happen.
