@@ -206,6 +206,9 @@ void WordByWordMode::enter()
 void WordByWordMode::loaded()
 {
     showTotals(m_view);
+    // A lesson loaded again (取消 at its end) starts at the question, not at the last answer.
+    m_view.buttonPage = AskRemember;
+    m_view.prompt = kCountdownPrompt + QString::number(m_countdownLength);
     if (!set().isEmpty()) {
         showTest(m_view);
         startCountdown();
@@ -263,15 +266,20 @@ void WordByWordMode::reveal(ButtonPage buttons, const QString &prompt)
     changed();
 }
 
+bool WordByWordMode::asking(ButtonPage page) const
+{
+    return isOpen() && !set().isEmpty() && m_view.buttonPage == page;
+}
+
 void WordByWordMode::pressRemember()
 {
-    if (isOpen() && !set().isEmpty())
+    if (asking(AskRemember))
         reveal(AskCorrect, kConfirmPrompt);
 }
 
 void WordByWordMode::pressForgot()
 {
-    if (!isOpen() || set().isEmpty())
+    if (!asking(AskRemember))
         return;
     judged(false, false);
     reveal(OnlyNext, kReadAloudPrompt);
@@ -279,7 +287,7 @@ void WordByWordMode::pressForgot()
 
 void WordByWordMode::pressCorrect()
 {
-    if (!isOpen() || set().isEmpty())
+    if (!asking(AskCorrect))
         return;
     if (judgedRightEnds(m_view.done,
                         QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，"
@@ -294,7 +302,7 @@ void WordByWordMode::pressCorrect()
 
 void WordByWordMode::pressWrong()
 {
-    if (!isOpen() || set().isEmpty())
+    if (!asking(AskCorrect))
         return;
     judged(false, false);
     m_view.buttonPage = OnlyNext;

@@ -128,6 +128,9 @@ private:
     void startCountdown();
     // The countdown gives way to the word, spoken and shown in full.
     void reveal(ButtonPage buttons, const QString &prompt);
+    // A question is open with these buttons showing: a press of another page's button (a
+    // shortcut, a stale click) does nothing.
+    bool asking(ButtonPage page) const;
 
     Timer m_countdownTimer; // Timer_JS: the countdown, ticking every 100 ms
     View m_view;

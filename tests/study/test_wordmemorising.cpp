@@ -290,6 +290,12 @@ TEST_F(WordMemorisingTest, OnlyCorrectOnTheLastWordFinishesWordByWord)
         program.clock.advance(200);
         EXPECT_EQ(screen->view().page, ok ? WordMemorising::Spelling : WordMemorising::WordByWord);
         EXPECT_EQ(screen->workingSet().rowCount(), 2) << "the lesson is loaded again";
+        if (!ok) {
+            // Started again at the question: 正 确 cannot count a word nobody answered.
+            EXPECT_EQ(screen->wordByWord().view().buttonPage, WordByWordMode::AskRemember);
+            screen->wordByWord().pressCorrect();
+            EXPECT_EQ(screen->workingSet().rowCount(), 2);
+        }
         book.databases.exec(DbName::WordData, QStringLiteral("delete from TB_Word"));
     }
 }
