@@ -1,5 +1,6 @@
 #include "picturepuzzleframe.h"
 
+#include "base/fittedlabel.h"
 #include "base/fonts.h"
 
 #include <QFrame>
@@ -102,8 +103,8 @@ void TGameFrame1::renderBoard()
         const std::size_t i = std::size_t(n - 1);
         const PicturePuzzle::Tile &tile = view.tiles[i];
         QLabel *text = LabText[i];
-        text->setText(tile.text);
-        text->setFont(tile.word ? Fonts::foreign(16, tile.bold) : Fonts::chinese(16, tile.bold));
+        setFittedText(text, tile.text,
+                      tile.word ? Fonts::foreign(16, tile.bold) : Fonts::chinese(16, tile.bold));
         const char *colour = tile.colour == PicturePuzzle::Colour::Red    ? "#d0141b"
                              : tile.colour == PicturePuzzle::Colour::Blue ? "#1646c8"
                                                                           : "#000000";

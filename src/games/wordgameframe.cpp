@@ -1,6 +1,7 @@
 #include "wordgameframe.h"
 
 #include "base/balloonhint.h"
+#include "base/fittedlabel.h"
 #include "base/focusorder.h"
 #include "base/fonts.h"
 #include "base/skin.h"
@@ -70,10 +71,10 @@ WordGameFrame::Cell WordGameFrame::addCell(QWidget *parent, const QString &panel
     cell.icon = new QLabel(cell.panel);
     cell.icon->setObjectName(QStringLiteral("Image_") + two(n));
     cell.icon->setAlignment(Qt::AlignCenter);
-    cell.text = new QLabel(cell.panel);
+    // A learner's long word or meaning is fitted to its cell (two lines at most, then "…" with
+    // the whole in the tooltip) rather than cut at the cell's edges.
+    cell.text = fittedLabel(cell.panel, parent->font(), Qt::AlignCenter, 2);
     cell.text->setObjectName(QStringLiteral("LabText_") + two(n));
-    cell.text->setAlignment(Qt::AlignCenter);
-    cell.text->setWordWrap(true);
     auto *box = new QBoxLayout(direction, cell.panel);
     box->setContentsMargins(margins);
     box->setSpacing(spacing);

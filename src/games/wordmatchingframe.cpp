@@ -1,5 +1,6 @@
 #include "wordmatchingframe.h"
 
+#include "base/fittedlabel.h"
 #include "base/fonts.h"
 
 #include <QEvent>
@@ -58,7 +59,6 @@ TGameFrame2::TGameFrame2(ModuleContext &context, QWidget *parent)
         const Cell cell = addCell(word ? DanCi_sPanel : CiYi_sPanel, QStringLiteral("Select_sPanel"), "row",
                                   n, QBoxLayout::LeftToRight, QMargins(4, 1, 6, 1), 2);
         cell.icon->setFixedWidth(kIconWidth);
-        cell.text->setFont(word ? Fonts::foreign(19) : Fonts::chinese(16));
         Select_sPanel[i] = cell.panel;
         Image[i] = cell.icon;
         LabText[i] = cell.text;
@@ -118,10 +118,9 @@ void TGameFrame2::renderBoard()
         const std::size_t i = std::size_t(n - 1);
         const WordMatching::Label &label = view.labels[i];
         QLabel *text = LabText[i];
-        text->setText(label.text);
-        QFont font =
-            n <= WordMatching::kRows ? Fonts::foreign(19, label.bold) : Fonts::chinese(16, label.bold);
-        text->setFont(font);
+        setFittedText(text, label.text,
+                      n <= WordMatching::kRows ? Fonts::foreign(19, label.bold)
+                                               : Fonts::chinese(16, label.bold));
         const QString style =
             label.blue ? QStringLiteral("color: #1646c8;") : QStringLiteral("color: #000000;");
         if (text->styleSheet() != style)

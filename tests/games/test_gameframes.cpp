@@ -38,6 +38,7 @@ private slots:
     void aRightPairUncoversThePictureBeneathItsTiles();
     void theTopBarShowsAndForwardsTheSettings();
     void matchedPairsAreJoinedAtTheRowCentresAlsoAfterAResize();
+    void aLongWordAndMeaningStayInsideTheirCells();
 
 private:
     template <typename Frame> Frame *open(ModuleKind kind);
@@ -148,6 +149,34 @@ void TestGameFrames::theTopBarShowsAndForwardsTheSettings()
     QVERIFY(bar->sCheckBox4->isChecked());
     QVERIFY(!bar->sCheckBox4->isEnabled());
     QCOMPARE(bar->sGauge1->value(), 40);
+}
+
+// A learner's long word and meaning are fitted to their cells: at most two lines, each within
+// the cell's width, the whole in the tooltip when cut.
+void TestGameFrames::aLongWordAndMeaningStayInsideTheirCells()
+{
+    const QString word = QStringLiteral("precipitevolissimevolmente-sovracompensazione-straordinariamente");
+    const QString meaning =
+        QStringLiteral("极其迅速地，以最快的速度，非常非常快地；这个释义故意写得很长很长很长");
+    QList<TestWord> words = TestWordBook::numbered(15);
+    words[0].danCi = word;
+    words[0].ciYi = meaning;
+    m_game->book.addLesson(QStringLiteral("Long"), words);
+    m_game->set("Game02", "LessonName", QStringLiteral("Long"));
+    auto *frame = open<TGameFrame2>(ModuleKind::WordMatching);
+    int cut = 0;
+    for (QLabel *text : frame->LabText) {
+        const QStringList lines = text->text().split(u'\n');
+        QVERIFY2(lines.size() <= 2, qPrintable(text->text()));
+        for (const QString &line : lines)
+            QVERIFY2(text->fontMetrics().horizontalAdvance(line) <= text->contentsRect().width(),
+                     qPrintable(line));
+        if (text->text().endsWith(u'…')) {
+            ++cut;
+            QVERIFY(text->toolTip() == word || text->toolTip().endsWith(meaning));
+        }
+    }
+    QCOMPARE(cut, 2);
 }
 
 void TestGameFrames::matchedPairsAreJoinedAtTheRowCentresAlsoAfterAResize()
