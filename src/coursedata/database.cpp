@@ -549,18 +549,23 @@ DbStatus Databases::copyTable(const QString &fromName, const QString &fromTable,
     return status;
 }
 
+bool Databases::bindingOf(const QString &name, QString *file, QByteArray *password) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_bindings.constFind(name);
+    if (it == m_bindings.cend())
+        return false;
+    *file = (*it)->file;
+    *password = (*it)->password;
+    return true;
+}
+
 DbStatus Databases::check(const QString &name)
 {
     QString file;
     QByteArray password;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_bindings.constFind(name);
-        if (it == m_bindings.cend())
-            return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
-        file = (*it)->file;
-        password = (*it)->password;
-    }
+    if (!bindingOf(name, &file, &password))
+        return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
     if (!QFileInfo(file).isFile())
         return {};
     BackupConnection connection;
@@ -577,14 +582,8 @@ DbStatus Databases::backupTo(const QString &name, const QString &to)
 {
     QString from;
     QByteArray password;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_bindings.constFind(name);
-        if (it == m_bindings.cend())
-            return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
-        from = (*it)->file;
-        password = (*it)->password;
-    }
+    if (!bindingOf(name, &from, &password))
+        return DbStatus::failure(SQLITE_ERROR, QStringLiteral("database is not bound"), name);
     if (!QFileInfo(from).isFile())
         return DbStatus::failure(SQLITE_CANTOPEN, QStringLiteral("no database at ") + from);
     if (QFileInfo::exists(to))

@@ -105,6 +105,8 @@ public:
     DbStatus check(const QString &name);
 
 private:
+    // The file and password bound to `name`; false when it is not bound.
+    bool bindingOf(const QString &name, QString *file, QByteArray *password) const;
     friend class Query;
     struct Binding;
 

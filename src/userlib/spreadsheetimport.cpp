@@ -155,11 +155,10 @@ bool SpreadsheetImport::backUpLibrary()
     const DbStatus status = backups.take(LibraryBackups::Occasion::BeforeImport);
     if (status.ok())
         return true;
-    return m_ctx.messenger.ask(
-        Product::hintTitle(),
-        QStringLiteral("导入前没能自动备份用户资料（%1），是否仍然导入？")
-            .arg(status.reason().isEmpty() ? status.text() : status.reason()),
-        Messenger::Icon::Warning);
+    return m_ctx.messenger.ask(Product::hintTitle(),
+                               QStringLiteral("导入前没能自动备份用户资料（%1），是否仍然导入？")
+                                   .arg(status.reason().isEmpty() ? status.text() : status.reason()),
+                               Messenger::Icon::Warning);
 }
 
 DbStatus SpreadsheetImport::write(int *written)
