@@ -91,6 +91,17 @@ BENCHMARK(BM_DailyLibraryCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// What the sqlcipher command line prints for `script` run on `file`, its output trimmed.
+static QByteArray sqlcipherCli(const QString &file, const QByteArray &script)
+{
+    QProcess cli;
+    cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), file});
+    cli.write(script);
+    cli.closeWriteChannel();
+    cli.waitForFinished(120000);
+    return cli.readAllStandardOutput().trimmed();
+}
+
 // A later start of the day: no copy is due, so the library is read through and checked
 // instead, on the start-up worker, while the welcome window shows.
 static void BM_LaterStartCheck(benchmark::State &state)
@@ -118,14 +129,8 @@ static void BM_SqlcipherCliQuickCheck(benchmark::State &state)
     Library &l = library(int(state.range(0)));
     const QByteArray script = "PRAGMA key = '" + kPassword + "';\nPRAGMA quick_check;\n";
     QByteArray answer;
-    for (auto _ : state) {
-        QProcess cli;
-        cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), l.file()});
-        cli.write(script);
-        cli.closeWriteChannel();
-        cli.waitForFinished(120000);
-        answer = cli.readAllStandardOutput().trimmed();
-    }
+    for (auto _ : state)
+        answer = sqlcipherCli(l.file(), script);
     if (!answer.endsWith("ok"))
         state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
 }
@@ -150,12 +155,7 @@ static void BM_SqlcipherCliCopyLibrary(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(target);
         state.ResumeTiming();
-        QProcess cli;
-        cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), l.file()});
-        cli.write(script);
-        cli.closeWriteChannel();
-        cli.waitForFinished(120000);
-        answer = cli.readAllStandardOutput().trimmed();
+        answer = sqlcipherCli(l.file(), script);
     }
     if (!answer.endsWith("ok"))
         state.SkipWithError(QByteArray("sqlcipher answered: " + answer).constData());
