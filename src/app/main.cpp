@@ -176,8 +176,9 @@ int run(int argc, char *argv[])
     // Once a day, a copy of the learner's library before anything can change it. A large
     // library takes seconds: it is copied while the welcome window is up, and the main window,
     // which may write to it (and opens the databases), waits for the copy.
-    std::future<DbStatus> dailyCopy =
-        LibraryBackups::takeDailyInBackground(LibraryBackups(settings, context.today));
+    LibraryBackups backups(settings, context.today);
+    const QString libraryFile = backups.libraryFile();
+    std::future<DbStatus> dailyCopy = LibraryBackups::takeDailyInBackground(std::move(backups));
 
     // Lives for the whole run: it is shown again from the help group.
     TAboutForm aboutForm(clock);
@@ -225,8 +226,7 @@ int run(int argc, char *argv[])
     // A damaged library would show as empty units and failing saves, one screen at a time:
     // say it once, at the start, and lead to the copies it can be restored from.
     if (LibraryBackups::isDamage(dailyCheck)) {
-        const QString text =
-            LibraryBackups::damagedText(LibraryBackups(settings, context.today).libraryFile());
+        const QString text = LibraryBackups::damagedText(libraryFile);
         if (checkOnly)
             QTextStream(stderr) << text << "\n";
         else

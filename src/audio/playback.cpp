@@ -98,15 +98,8 @@ void PlaybackService::watchDevice()
         return;
     }
     // The one in use went away, or another device became the default: follow it.
-    if (m_output->deviceGone() && !tryDevice()) {
-        if (!dynamic_cast<SilentOutput *>(m_output.get())) {
-            replaceOutput(std::make_unique<SilentOutput>(m_clock));
-            m_output->start(&m_mixer);
-        }
-        m_hasDevice = false;
-        updateActivity();
-        emit noSoundDevice();
-    }
+    if (m_output->deviceGone() && !tryDevice())
+        switchToSilent();
 }
 
 bool PlaybackService::open(int player, const DecodedSound &decoded)

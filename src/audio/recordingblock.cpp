@@ -170,7 +170,7 @@ void RecordingBlock::onFinalised(int code)
                            QStringLiteral("录音设备断开了，录音已停止。请检查麦克风后再点击“录 音”。"),
                            Messenger::Icon::Warning);
     }
-    if (isLesson() && code != SoundRecorder::FinalizedEmpty && m_recorder.hasRecording())
+    if (isLesson() && m_recorder.hasRecording())
         emit recordingReady();
 }
 

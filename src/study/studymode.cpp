@@ -200,8 +200,7 @@ void StudyMode::showStoredSettings() const
 
 void StudyMode::countsOfOne() const
 {
-    panel().foreignCount = panel().chineseCount = 1;
-    panel().countsEnabled = false;
+    m_screen.countsOfOne();
 }
 
 void StudyMode::showTestSettings(bool oneEach) const

@@ -264,12 +264,19 @@ void StudyModule::showStoredSettings()
     v.mute = ini.read(k.mute);
 }
 
+void StudyModule::countsOfOne()
+{
+    StudyView &v = panel();
+    v.foreignCount = v.chineseCount = 1;
+    v.countsEnabled = false;
+}
+
 void StudyModule::showTestSettings(bool oneEach)
 {
     StudyView &v = panel();
     if (oneEach) {
-        v.foreignCount = v.chineseCount = v.interval = 1;
-        v.countsEnabled = false;
+        countsOfOne();
+        v.interval = 1;
     }
     v.speakChinese = v.speakChineseEnabled = false;
     v.mute = v.muteEnabled = false;

@@ -211,6 +211,8 @@ protected:
     // A test plays each record once, in Italian, audibly: the panel shows so (with the counts
     // at 1 and closed when `oneEach`) without writing over the stored choices.
     void showTestSettings(bool oneEach);
+    // The panel's two counts show 1 and cannot be changed.
+    void countsOfOne();
 
     // The browse page: navigation, hands-free playback, grid moves and clicks.
     void browseNavigation(bool &previous, bool &next) const;
